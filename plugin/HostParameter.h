@@ -1,0 +1,31 @@
+#pragma once
+
+#include "parameters/ConcurrentParameterSet.h"
+
+#include <juce_audio_processors/juce_audio_processors.h>
+
+/** Shows one veldrin parameter to the host: its value is the parameter's scaled value,
+    its text the parameter's display text, and host changes become requests to the set. */
+class HostParameter : public juce::AudioProcessorParameterWithID
+{
+public:
+    HostParameter (veldrin::ConcurrentParameterSet& set, size_t index);
+
+    float getValue() const override;
+    void setValue (float newScaledValue) override;
+    float getDefaultValue() const override;
+    juce::String getName (int maximumLength) const override;
+    juce::String getLabel() const override;
+    juce::String getText (float scaledValue, int maximumLength) const override;
+    float getValueForText (const juce::String& text) const override;
+    bool isMetaParameter() const override;
+
+private:
+    /** The value a scaled position stands for, or nothing for kinds without a scale. */
+    std::optional<double> valueForScaled (double scaledValue) const;
+    std::optional<double> scaledForValue (double value) const;
+
+    veldrin::ConcurrentParameterSet& set;
+    const size_t index;
+    veldrin::Parameter& parameter;
+};

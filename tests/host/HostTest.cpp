@@ -1,0 +1,267 @@
+// Loads the built plug-ins the way hosts do and checks what a host sees.
+#include "Vst3Factory.h"
+
+#include <juce_audio_processors/juce_audio_processors.h>
+#include <gtest/gtest.h>
+
+#include <cmath>
+
+namespace
+{
+const juce::File artefacts (GLOSSOLARIA_ARTEFACTS);
+
+std::unique_ptr<juce::AudioPluginFormat> makeFormat (const juce::String& name)
+{
+    if (name == "VST3")
+        return std::make_unique<juce::VST3PluginFormat>();
+    if (name == "LV2")
+        return std::make_unique<juce::LV2PluginFormat>();
+    return std::make_unique<juce::VSTPluginFormat>();
+}
+
+juce::String identifierFor (juce::AudioPluginFormat& format, const juce::String& name)
+{
+    if (name == "VST3")
+        return artefacts.getChildFile ("VST3/Glossolaria.vst3").getFullPathName();
+    if (name == "VST")
+        return artefacts.getChildFile ("VST/Glossolaria.so").getFullPathName();
+
+    // JUCE's LV2 host ignores LV2_PATH: it lists the bundles of a folder it is given.
+    const auto found = format.searchPathsForPlugins (juce::FileSearchPath (artefacts.getChildFile ("LV2").getFullPathName()), false);
+    return found.isEmpty() ? juce::String() : found[0];
+}
+
+struct DefaultParameter
+{
+    const char* name;
+    double scaledDefault;
+    const char* text;
+};
+
+double scaledFrequency (double value, double minimum, double maximum)
+{
+    return std::log (value / minimum) / std::log (maximum / minimum);
+}
+
+const DefaultParameter expectedParameters[] = {
+    { "Sample Pitch", scaledFrequency (440.0, 50.0, 10000.0), "440.0 Hz" },
+    { "Frequency Resolution", scaledFrequency (40.0, 30.0, 10000.0), "40.0 Hz" },
+    { "Last Sample Path", 0.0, "" },
+    { "Reverse", 0.0, "Disabled" },
+};
+
+class HostedPlugin : public ::testing::TestWithParam<const char*>
+{
+protected:
+    void SetUp() override
+    {
+        manager.addFormat (makeFormat (GetParam()).release());
+        auto& format = *manager.getFormat (0);
+        const auto identifier = identifierFor (format, GetParam());
+        ASSERT_TRUE (identifier.isNotEmpty());
+        format.findAllTypesForFile (descriptions, identifier);
+        ASSERT_EQ (descriptions.size(), 1);
+    }
+
+    std::unique_ptr<juce::AudioPluginInstance> instantiate (double sampleRate = 44100.0, int blockSize = 512)
+    {
+        juce::String error;
+        auto instance = manager.createPluginInstance (*descriptions[0], sampleRate, blockSize, error);
+        EXPECT_NE (instance, nullptr) << error;
+        return instance;
+    }
+
+    juce::AudioPluginFormatManager manager;
+    juce::OwnedArray<juce::PluginDescription> descriptions;
+};
+
+// The VST3 wrapper adds a host bypass switch of its own after the plug-in's parameters.
+int ownParameterCount (const juce::AudioPluginInstance& instance)
+{
+    int count = 0;
+    for (auto* parameter : instance.getParameters())
+        if (parameter->getName (64) != "Bypass")
+            ++count;
+    return count;
+}
+} // namespace
+
+TEST_P (HostedPlugin, DescribesTheInstrument)
+{
+    const auto& description = *descriptions[0];
+    EXPECT_EQ (description.name, "Glossolaria");
+    EXPECT_EQ (description.manufacturerName, "Harrowgate Labs");
+    EXPECT_TRUE (description.isInstrument);
+    EXPECT_EQ (description.numInputChannels, 2);
+    EXPECT_EQ (description.numOutputChannels, 2);
+    if (juce::String (GetParam()) != "LV2")
+        EXPECT_TRUE (description.version.startsWith ("1.0.2")) << description.version;
+}
+
+TEST_P (HostedPlugin, ShowsFourParametersWithDefaultsAndTexts)
+{
+    auto instance = instantiate();
+    ASSERT_NE (instance, nullptr);
+    EXPECT_TRUE (instance->acceptsMidi());
+    EXPECT_FALSE (instance->producesMidi());
+    EXPECT_EQ (instance->getTotalNumInputChannels(), 2);
+    EXPECT_EQ (instance->getTotalNumOutputChannels(), 2);
+
+    const auto& parameters = instance->getParameters();
+    ASSERT_EQ (ownParameterCount (*instance), 4);
+    const bool hasTexts = juce::String (GetParam()) != "LV2";
+    for (int i = 0; i < 4; ++i)
+    {
+        SCOPED_TRACE (expectedParameters[i].name);
+        EXPECT_EQ (parameters[i]->getName (64), expectedParameters[i].name);
+        EXPECT_NEAR (parameters[i]->getDefaultValue(), expectedParameters[i].scaledDefault, 1.0e-6);
+        EXPECT_NEAR (parameters[i]->getValue(), expectedParameters[i].scaledDefault, 1.0e-6);
+        if (hasTexts)
+            EXPECT_EQ (parameters[i]->getCurrentValueAsText(), expectedParameters[i].text);
+    }
+}
+
+TEST_P (HostedPlugin, StateRoundTripsThroughTheHost)
+{
+    auto source = instantiate();
+    ASSERT_NE (source, nullptr);
+    source->getParameters()[0]->setValueNotifyingHost (0.5f);
+    source->getParameters()[3]->setValueNotifyingHost (1.0f);
+
+    juce::AudioBuffer<float> buffer (2, 512);
+    juce::MidiBuffer midi;
+    source->prepareToPlay (44100.0, 512);
+    source->processBlock (buffer, midi);
+    source->releaseResources();
+
+    juce::MemoryBlock state;
+    source->getStateInformation (state);
+    ASSERT_GT (state.getSize(), 0u);
+
+    auto restored = instantiate();
+    ASSERT_NE (restored, nullptr);
+    restored->setStateInformation (state.getData(), (int) state.getSize());
+    EXPECT_NEAR (restored->getParameters()[0]->getValue(), 0.5f, 1.0e-5);
+    EXPECT_NEAR (restored->getParameters()[3]->getValue(), 1.0f, 1.0e-6);
+    EXPECT_NEAR (restored->getParameters()[1]->getValue(), expectedParameters[1].scaledDefault, 1.0e-6);
+}
+
+TEST_P (HostedPlugin, NoteBeforeAnyAnalysisIsSilent)
+{
+    auto instance = instantiate();
+    ASSERT_NE (instance, nullptr);
+    instance->prepareToPlay (44100.0, 512);
+
+    juce::AudioBuffer<float> buffer (2, 512);
+    for (int block = 0; block < 4; ++block)
+    {
+        for (int channel = 0; channel < 2; ++channel)
+            for (int i = 0; i < 512; ++i)
+                buffer.setSample (channel, i, 0.25f); // host input must not reach the output
+        juce::MidiBuffer midi;
+        if (block == 0)
+            midi.addEvent (juce::MidiMessage::noteOn (1, 69, 1.0f), 0);
+        instance->processBlock (buffer, midi);
+        for (int channel = 0; channel < 2; ++channel)
+            EXPECT_EQ (buffer.getMagnitude (channel, 0, 512), 0.0f) << "block " << block;
+    }
+    instance->releaseResources();
+}
+
+INSTANTIATE_TEST_SUITE_P (Formats, HostedPlugin, ::testing::Values ("VST3", "LV2", "VST"),
+                          [] (const auto& info) { return std::string (info.param); });
+
+namespace
+{
+// Class ID text: V S <kind>, the VST2 unique ID, then nine bytes of the lower-cased name.
+std::string classIdText (char kind, std::uint32_t uniqueId, const std::string& name)
+{
+    char text[33];
+    std::snprintf (text, sizeof (text), "%06X%08X", ('V' << 16) | ('S' << 8) | kind, uniqueId);
+    std::string result (text);
+    for (size_t i = 0; i < 9; ++i)
+    {
+        unsigned char c = i < name.size() ? (unsigned char) name[i] : 0;
+        if (c >= 'A' && c <= 'Z')
+            c = (unsigned char) (c - 'A' + 'a');
+        std::snprintf (text, sizeof (text), "%02X", c);
+        result += text;
+    }
+    return result;
+}
+
+std::string hexOf (const std::array<std::uint8_t, 16>& bytes)
+{
+    std::string result;
+    char text[3];
+    for (auto b : bytes)
+    {
+        std::snprintf (text, sizeof (text), "%02X", b);
+        result += text;
+    }
+    return result;
+}
+
+constexpr std::uint32_t pluginCode = ('Q' << 24) | ('v' << 16) | ('t' << 8) | 'x';
+} // namespace
+
+TEST (ClassIdText, FollowsTheVst2CompatibleRule)
+{
+    EXPECT_EQ (classIdText ('T', pluginCode, "Glossolaria"), "56535451767478676C6F73736F6C6172");
+    EXPECT_EQ (classIdText ('E', pluginCode, "Glossolaria").substr (0, 6), "565345");
+    EXPECT_EQ (classIdText ('T', pluginCode, "Abc"), "56535451767478616263000000000000");
+}
+
+TEST (Vst3Factory, RegistersComponentAndControllerWithDerivedClassIds)
+{
+    Vst3Factory factory (artefacts.getChildFile ("VST3/Glossolaria.vst3").getFullPathName().toStdString());
+    EXPECT_EQ (factory.vendor, "Harrowgate Labs");
+    EXPECT_EQ (factory.flags & 16, 16);
+    ASSERT_EQ (factory.classes.size(), 2u);
+    EXPECT_EQ (factory.classes[0].category, "Audio Module Class");
+    EXPECT_EQ (factory.classes[1].category, "Component Controller Class");
+    EXPECT_EQ (factory.classes[0].name, "Glossolaria");
+    EXPECT_EQ (hexOf (factory.classes[0].classId), classIdText ('T', pluginCode, "Glossolaria"));
+    EXPECT_EQ (hexOf (factory.classes[1].classId), classIdText ('E', pluginCode, "Glossolaria"));
+}
+
+TEST (Vst3State, IsTheBankChunkContainerAroundTheBlob)
+{
+    juce::AudioPluginFormatManager manager;
+    manager.addFormat (new juce::VST3PluginFormat());
+    juce::OwnedArray<juce::PluginDescription> found;
+    manager.getFormat (0)->findAllTypesForFile (found, artefacts.getChildFile ("VST3/Glossolaria.vst3").getFullPathName());
+    ASSERT_EQ (found.size(), 1);
+    juce::String error;
+    auto instance = manager.createPluginInstance (*found[0], 44100.0, 512, error);
+    ASSERT_NE (instance, nullptr) << error;
+
+    juce::MemoryBlock hostState;
+    instance->getStateInformation (hostState);
+    const auto xml = juce::AudioProcessor::getXmlFromBinary (hostState.getData(), (int) hostState.getSize());
+    ASSERT_NE (xml, nullptr);
+    auto* component = xml->getChildByName ("IComponent");
+    ASSERT_NE (component, nullptr);
+    juce::MemoryBlock container;
+    ASSERT_TRUE (container.fromBase64Encoding (component->getAllSubText()));
+
+    const auto* bytes = static_cast<const char*> (container.getData());
+    const auto size = (int) container.getSize();
+    ASSERT_GT (size, 176);
+    EXPECT_EQ (juce::String (bytes, 4), "VstW");
+    EXPECT_EQ (juce::String (bytes + 16, 4), "CcnK");
+    EXPECT_EQ (juce::String (bytes + 24, 4), "FBCh");
+    EXPECT_EQ ((int) juce::ByteOrder::bigEndianInt (bytes + 20), size - 24);
+    EXPECT_EQ (juce::ByteOrder::bigEndianInt (bytes + 32), pluginCode);
+    EXPECT_EQ (juce::ByteOrder::bigEndianInt (bytes + 36), 0x10002u);
+    EXPECT_EQ ((int) juce::ByteOrder::bigEndianInt (bytes + 172), size - 176);
+    EXPECT_EQ (juce::ByteOrder::littleEndianInt (bytes + 176), 0x21324356u);
+    EXPECT_EQ (size - 176, 96); // the default state blob
+}
+
+int main (int argc, char** argv)
+{
+    juce::ScopedJuceInitialiser_GUI juce;
+    ::testing::InitGoogleTest (&argc, argv);
+    return RUN_ALL_TESTS();
+}

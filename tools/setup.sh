@@ -1,0 +1,24 @@
+#!/usr/bin/env bash
+# One command for a newcomer: install the dependencies, build every format and
+# install the plug-ins into the user's plug-in folders.
+set -euo pipefail
+cd "$(dirname "$0")/.."
+tools/install-deps.sh
+source tools/env.sh
+
+cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=Release
+cmake --build build -j"$JOBS"
+
+artefacts=build/plugin/Glossolaria_artefacts/Release
+mkdir -p "$HOME/.vst3" "$HOME/.lv2" "$HOME/.vst"
+rm -rf "$HOME/.vst3/Glossolaria.vst3" "$HOME/.lv2/Glossolaria.lv2"
+cp -R "$artefacts/VST3/Glossolaria.vst3" "$HOME/.vst3/"
+cp -R "$artefacts/LV2/Glossolaria.lv2" "$HOME/.lv2/"
+cp "$artefacts/VST/Glossolaria.so" "$HOME/.vst/"
+
+echo
+echo "Installed:"
+echo "  VST3  $HOME/.vst3/Glossolaria.vst3"
+echo "  LV2   $HOME/.lv2/Glossolaria.lv2"
+echo "  VST2  $HOME/.vst/Glossolaria.so"
+echo "  Standalone: $PWD/$artefacts/Standalone/Glossolaria"
