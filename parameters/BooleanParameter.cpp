@@ -1,0 +1,34 @@
+#include "BooleanParameter.h"
+
+namespace veldrin
+{
+
+BooleanParameter::BooleanParameter (const std::string& name) : Parameter (name, 0.0, 1.0, 0.0) {}
+
+std::string BooleanParameter::getDisplayText() const
+{
+    return switchedOn.load() ? "Enabled" : "Disabled";
+}
+
+double BooleanParameter::getScaledValue() const
+{
+    return getValue();
+}
+
+double BooleanParameter::getValue() const
+{
+    return switchedOn.load() ? 1.0 : 0.0;
+}
+
+void BooleanParameter::setValue (double v)
+{
+    switchedOn.store (v > 0.5);
+    Parameter::setValue (v);
+}
+
+void BooleanParameter::setScaledValue (double scaledValue)
+{
+    setValue (scaledValue);
+}
+
+} // namespace veldrin

@@ -1,0 +1,164 @@
+#include "ConcurrentParameterSet.h"
+
+#include "DataEvent.h"
+#include "DataParameter.h"
+#include "ScaledEvent.h"
+
+#include <chrono>
+
+namespace veldrin
+{
+
+ConcurrentParameterSet::ConcurrentParameterSet()
+    : asyncDispatcher (this, false), realtimeDispatcher (this, true)
+{
+    dispatcherThread = std::thread (&EventDispatcher::dispatchLoop, &asyncDispatcher);
+    directDispatch.store (false);
+    while (! asyncDispatcher.isRunning())
+        std::this_thread::sleep_for (std::chrono::milliseconds (10));
+}
+
+ConcurrentParameterSet::~ConcurrentParameterSet()
+{
+    asyncDispatcher.kill();
+    dispatcherThread.join();
+}
+
+Parameter* ConcurrentParameterSet::add (Parameter* parameter)
+{
+    Parameter* added = ParameterSet::add (parameter);
+    if (added != nullptr)
+        hostSlots.push_back (std::make_unique<HostValueSlot> (*added));
+    return added;
+}
+
+void ConcurrentParameterSet::clear()
+{
+    hostSlots.clear();
+    ParameterSet::clear();
+}
+
+bool ConcurrentParameterSet::processRealtimeEvents()
+{
+    if (draining.exchange (true, std::memory_order_acquire))
+        return false;
+    drainHeld();
+    return true;
+}
+
+void ConcurrentParameterSet::flushRealtimeEvents()
+{
+    if (drainingThread.load (std::memory_order_relaxed) == std::this_thread::get_id())
+        return;
+    while (draining.exchange (true, std::memory_order_acquire))
+        std::this_thread::yield();
+    drainHeld();
+}
+
+void ConcurrentParameterSet::setScaledFromHost (size_t index, double scaledValue)
+{
+    if (index >= hostSlots.size())
+        return;
+    hostSlots[index]->request (scaledValue);
+    if (directDispatch.load())
+        flushRealtimeEvents();
+}
+
+void ConcurrentParameterSet::set (Parameter* parameter, double value, ParameterObserver* sender)
+{
+    schedule (new Event (parameter, value, sender));
+}
+
+void ConcurrentParameterSet::set (size_t index, double value, ParameterObserver* sender)
+{
+    set (get (index), value, sender);
+}
+
+void ConcurrentParameterSet::set (const std::string& name, double value, ParameterObserver* sender)
+{
+    if (Parameter* parameter = get (name))
+        set (parameter, value, sender);
+}
+
+void ConcurrentParameterSet::setScaled (Parameter* parameter, double scaledValue, ParameterObserver* sender)
+{
+    schedule (new ScaledEvent (parameter, scaledValue, sender));
+}
+
+void ConcurrentParameterSet::setScaled (size_t index, double scaledValue, ParameterObserver* sender)
+{
+    setScaled (get (index), scaledValue, sender);
+}
+
+void ConcurrentParameterSet::setScaled (const std::string& name, double scaledValue, ParameterObserver* sender)
+{
+    if (Parameter* parameter = get (name))
+        setScaled (parameter, scaledValue, sender);
+}
+
+void ConcurrentParameterSet::setData (Parameter* parameter, const void* data, size_t size, ParameterObserver* sender)
+{
+    if (auto* dataParameter = dynamic_cast<DataParameter*> (parameter))
+        schedule (new DataEvent (dataParameter, data, size, sender));
+}
+
+void ConcurrentParameterSet::setData (size_t index, const void* data, size_t size, ParameterObserver* sender)
+{
+    setData (get (index), data, size, sender);
+}
+
+void ConcurrentParameterSet::setData (const std::string& name, const void* data, size_t size,
+                                      ParameterObserver* sender)
+{
+    if (Parameter* parameter = get (name))
+        setData (parameter, data, size, sender);
+}
+
+void ConcurrentParameterSet::enableDirectDispatch()
+{
+    directDispatch.store (true);
+}
+
+void ConcurrentParameterSet::disableDirectDispatch()
+{
+    directDispatch.store (false);
+}
+
+void ConcurrentParameterSet::schedule (Event* event)
+{
+    if (! asyncDispatcher.isRunning() || asyncDispatcher.isKilled())
+        return discard (event);
+
+    if (! event->isRealtime())
+    {
+        // Only the thread holding the drain produces here, so this queue has one producer.
+        asyncDispatcher.enqueue (event);
+        asyncDispatcher.wake();
+        return;
+    }
+
+    {
+        const std::lock_guard<std::mutex> lock (producerMutex);
+        realtimeDispatcher.enqueue (event);
+    }
+    if (directDispatch.load())
+        flushRealtimeEvents();
+}
+
+void ConcurrentParameterSet::drainHeld()
+{
+    drainingThread.store (std::this_thread::get_id(), std::memory_order_relaxed);
+    realtimeDispatcher.process();
+    for (const auto& slot : hostSlots)
+        slot->applyPending (*this);
+    drainingThread.store (std::thread::id(), std::memory_order_relaxed);
+    draining.store (false, std::memory_order_release);
+}
+
+void ConcurrentParameterSet::discard (Event* event)
+{
+    if (event->detach())
+        delete event;
+}
+
+} // namespace veldrin

@@ -1,0 +1,93 @@
+#pragma once
+
+#include "EventDispatcher.h"
+#include "EventScheduler.h"
+#include "HostValueSlot.h"
+#include "ParameterSet.h"
+
+#include <atomic>
+#include <cstddef>
+#include <memory>
+#include <mutex>
+#include <string>
+#include <thread>
+#include <vector>
+
+namespace veldrin
+{
+
+class ParameterObserver;
+
+/** A parameter set whose parameters change only through requests: each request becomes an
+    event that a drain of the realtime queue applies (audio thread, or at once under direct
+    dispatch), telling realtime observers there and the others on a dispatcher thread. */
+class ConcurrentParameterSet : public ParameterSet,
+                               public EventScheduler
+{
+public:
+    /** Starts the dispatcher thread and returns once it runs. Direct dispatch starts off. */
+    ConcurrentParameterSet();
+    /** Stops the dispatcher thread, drops queued events unapplied, deletes the parameters. */
+    ~ConcurrentParameterSet() override;
+
+    /** As ParameterSet::add; also prepares the parameter's host slot. Construction only. */
+    Parameter* add (Parameter* parameter) override;
+    /** As ParameterSet::clear; only while no change is in flight. */
+    void clear() override;
+
+    /** The audio thread's drain: applies queued events, then pending host changes. Never
+        waits: returns false, leaving everything for the next call, when another thread drains. */
+    virtual bool processRealtimeEvents();
+
+    /** The drain for other threads: waits for a drain in progress, then drains. Inside a drain on
+        the same thread it returns at once and leaves the work to that drain or the next one. */
+    void flushRealtimeEvents();
+
+    /** Requests scaledValue for the parameter at index (out of range: nothing) without locking or
+        allocating; any thread, the audio thread included. Changes not yet applied are merged into
+        the latest. Under direct dispatch it is applied before returning. */
+    void setScaledFromHost (size_t index, double scaledValue);
+
+    /** Requests value for parameter (of this set); sender is not told. Not on the audio thread. */
+    virtual void set (Parameter* parameter, double value, ParameterObserver* sender);
+    /** As set (Parameter*, ...) with get (index); throws std::out_of_range. */
+    virtual void set (size_t index, double value, ParameterObserver* sender);
+    /** As set (Parameter*, ...) with get (name); nothing when the name is unknown. */
+    virtual void set (const std::string& name, double value, ParameterObserver* sender);
+    /** Requests a value on the 0..1 scale for parameter. Not on the audio thread. */
+    virtual void setScaled (Parameter* parameter, double scaledValue, ParameterObserver* sender);
+    /** As setScaled (Parameter*, ...) with get (index); throws std::out_of_range. */
+    virtual void setScaled (size_t index, double scaledValue, ParameterObserver* sender);
+    /** As setScaled (Parameter*, ...) with get (name); nothing when the name is unknown. */
+    virtual void setScaled (const std::string& name, double scaledValue, ParameterObserver* sender);
+    /** Requests a copy of size bytes at data as the payload of a data parameter; nothing for
+        other kinds. Not on the audio thread. */
+    virtual void setData (Parameter* parameter, const void* data, size_t size, ParameterObserver* sender);
+    /** As setData (Parameter*, ...) with get (index); throws std::out_of_range. */
+    virtual void setData (size_t index, const void* data, size_t size, ParameterObserver* sender);
+    /** As setData (Parameter*, ...) with get (name); nothing when the name is unknown. */
+    virtual void setData (const std::string& name, const void* data, size_t size, ParameterObserver* sender);
+    /** Makes every later request drain at once on the requesting thread. */
+    virtual void enableDirectDispatch();
+    /** Leaves requests queued for the next processRealtimeEvents. */
+    virtual void disableDirectDispatch();
+
+    /** Routes event: realtime events to the realtime queue (requesting threads), finished ones
+        to the dispatcher thread (draining thread only); refused once stopping. */
+    void schedule (Event* event) override;
+
+private:
+    void drainHeld();
+    void discard (Event* event);
+
+    std::vector<std::unique_ptr<HostValueSlot>> hostSlots;
+    std::mutex producerMutex;
+    std::atomic<bool> draining { false };
+    std::atomic<std::thread::id> drainingThread;
+    EventDispatcher asyncDispatcher;
+    EventDispatcher realtimeDispatcher;
+    std::thread dispatcherThread;
+    std::atomic<bool> directDispatch { false };
+};
+
+} // namespace veldrin

@@ -1,0 +1,17 @@
+#include "DataParameter.h"
+
+namespace veldrin
+{
+
+DataParameter::DataParameter (const std::string& name) : Parameter (name, 0.0, 1.0, 0.0) {}
+
+double DataParameter::getScaledValue() const
+{
+    return 0.0;
+}
+
+void DataParameter::setValue (double) {}
+
+void DataParameter::setScaledValue (double) {}
+
+} // namespace veldrin

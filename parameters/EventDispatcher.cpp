@@ -1,0 +1,79 @@
+#include "EventDispatcher.h"
+
+#include "Event.h"
+#include "EventScheduler.h"
+#include "Parameter.h"
+
+namespace veldrin
+{
+
+EventDispatcher::EventDispatcher (EventScheduler* eventScheduler, bool isRealtime)
+    : scheduler (eventScheduler), realtime (isRealtime)
+{
+}
+
+EventDispatcher::~EventDispatcher()
+{
+    Event* event = nullptr;
+    while (queue.pop (event))
+        if (event != nullptr && event->detach())
+            delete event;
+}
+
+void EventDispatcher::enqueue (Event* event)
+{
+    queue.push (event);
+}
+
+void EventDispatcher::wake() noexcept
+{
+    wakeSignal.notify();
+}
+
+void EventDispatcher::process()
+{
+    Event* event = nullptr;
+    while (! killed.load() && queue.pop (event))
+        if (event != nullptr)
+            dispatch (event);
+}
+
+void EventDispatcher::dispatchLoop()
+{
+    running.store (true);
+    while (! killed.load())
+    {
+        wakeSignal.wait();
+        if (killed.load())
+            break;
+        process();
+    }
+}
+
+void EventDispatcher::kill() noexcept
+{
+    killed.store (true);
+    wakeSignal.notify();
+}
+
+void EventDispatcher::dispatch (Event* event)
+{
+    Parameter& parameter = *event->getParameter();
+    if (realtime)
+    {
+        event->apply();
+        parameter.notifyObservers (true, event->getSender());
+        event->clearRealtime();
+        scheduler->schedule (event);
+        return;
+    }
+
+    // A reusable event may be queued again as soon as it is detached: read it before.
+    const ParameterObserver* sender = event->getSender();
+    const bool owned = event->detach();
+    parameter.notifyObservers (false, sender);
+    if (owned)
+        delete event;
+}
+
+} // namespace veldrin

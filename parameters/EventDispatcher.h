@@ -1,0 +1,60 @@
+#pragma once
+
+#include "EventQueue.h"
+#include "WakeSignal.h"
+
+#include <atomic>
+
+namespace veldrin
+{
+
+class Event;
+class EventScheduler;
+
+/** Drains a queue of events. The realtime dispatcher applies each event, tells the realtime
+    observers and hands the event back to its scheduler; the other one tells the remaining
+    observers on its own thread and deletes the event. */
+class EventDispatcher
+{
+public:
+    /** Creates an idle dispatcher that hands finished realtime events to scheduler. */
+    EventDispatcher (EventScheduler* scheduler, bool realtime);
+    /** Frees the queue; events still queued are released unapplied and unannounced. */
+    virtual ~EventDispatcher();
+    EventDispatcher (const EventDispatcher&) = delete;
+    EventDispatcher& operator= (const EventDispatcher&) = delete;
+
+    /** Appends event to the queue; one producing thread at a time. */
+    void enqueue (Event* event);
+
+    /** Wakes dispatchLoop; lock-free, safe on the audio thread. */
+    void wake() noexcept;
+
+    /** Drains the queue once (a non-realtime dispatcher stops early when killed); one consuming
+        thread at a time. */
+    void process();
+
+    /** Entry function of the non-realtime thread: sets running, then processes on every wake
+        until killed. */
+    void dispatchLoop();
+
+    /** Asks dispatchLoop to end and wakes it. */
+    void kill() noexcept;
+
+    /** True once dispatchLoop has started. */
+    bool isRunning() const noexcept { return running.load(); }
+    /** True once kill has been called. */
+    bool isKilled() const noexcept { return killed.load(); }
+
+private:
+    void dispatch (Event* event);
+
+    WakeSignal wakeSignal;
+    EventQueue queue;
+    EventScheduler* const scheduler;
+    const bool realtime;
+    std::atomic<bool> running { false };
+    std::atomic<bool> killed { false };
+};
+
+} // namespace veldrin

@@ -1,0 +1,30 @@
+#pragma once
+
+#include "Parameter.h"
+
+namespace veldrin
+{
+
+/** A frequency in Hz, scaled logarithmically between its bounds. */
+class FrequencyParameter : public Parameter
+{
+public:
+    /** Creates a frequency parameter; both bounds must be positive. */
+    FrequencyParameter (const std::string& name, double minValue, double maxValue, double defaultValue);
+
+    /** The current value formatted by formatValue. */
+    std::string getDisplayText() const override;
+    /** (ln v - ln min) / (ln max - ln min). */
+    double getScaledValue() const override;
+    /** Sets exp (s * (ln max - ln min) + ln min); values outside 0..1 extrapolate. */
+    void setScaledValue (double scaledValue) override;
+
+    /** frequency as "x Hz", or "x kHz" from 1000 Hz on, with the display precision's decimals. */
+    std::string formatValue (double frequency) const;
+
+private:
+    const double logMin;
+    const double logRange;
+};
+
+} // namespace veldrin

@@ -1,0 +1,107 @@
+#include "Parameter.h"
+
+namespace veldrin
+{
+
+Parameter::Parameter (const std::string& parameterName, double minimum, double maximum, double defaultVal)
+    : name (parameterName), minValue (minimum), maxValue (maximum), defaultValue (defaultVal), value (defaultVal)
+{
+}
+
+Parameter::~Parameter() = default;
+
+double Parameter::getValue() const
+{
+    return value.load();
+}
+
+void Parameter::setValue (double v)
+{
+    if (v == value.load())
+        return;
+    value.store (v);
+    onValueChanged();
+}
+
+double Parameter::getMinValue() const
+{
+    return minValue;
+}
+
+double Parameter::getMaxValue() const
+{
+    return maxValue;
+}
+
+double Parameter::getDefaultValue() const
+{
+    return defaultValue;
+}
+
+int Parameter::getDisplayPrecision() const
+{
+    return displayPrecision.load();
+}
+
+void Parameter::setDisplayPrecision (int precision)
+{
+    displayPrecision.store (precision);
+}
+
+const std::string& Parameter::getUnit() const
+{
+    return unit;
+}
+
+void Parameter::setUnit (const std::string& newUnit)
+{
+    unit = newUnit;
+}
+
+void Parameter::addObserver (ParameterObserver* observer)
+{
+    observers.add (observer);
+}
+
+ParameterObserver* Parameter::getObserver (size_t index) const
+{
+    return observers.get (index);
+}
+
+size_t Parameter::getNumObservers() const
+{
+    return observers.size();
+}
+
+void Parameter::removeObserver (ParameterObserver* observer)
+{
+    observers.remove (observer);
+}
+
+const std::string& Parameter::getName() const
+{
+    return name;
+}
+
+std::string Parameter::getSafeName() const
+{
+    return makeSafeName (name);
+}
+
+void Parameter::notifyObservers (bool realtimePriority, const ParameterObserver* sender) const
+{
+    observers.notify (*this, realtimePriority, sender);
+}
+
+std::string Parameter::makeSafeName (const std::string& text)
+{
+    std::string safe;
+    for (const char c : text)
+        if ((c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9'))
+            safe += c;
+    return safe;
+}
+
+void Parameter::onValueChanged() {}
+
+} // namespace veldrin

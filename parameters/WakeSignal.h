@@ -1,0 +1,29 @@
+#pragma once
+
+#include <semaphore.h>
+
+namespace veldrin
+{
+
+/** A counting wake-up: notify never blocks or locks, and a notify that comes before the wait
+    is not lost. */
+class WakeSignal
+{
+public:
+    /** Creates the signal; throws std::system_error when the system refuses. */
+    WakeSignal();
+    ~WakeSignal();
+    WakeSignal (const WakeSignal&) = delete;
+    WakeSignal& operator= (const WakeSignal&) = delete;
+
+    /** Wakes one wait, now or the next one to come; safe on the audio thread. */
+    void notify() noexcept;
+
+    /** Sleeps until a notify is available and consumes it. */
+    void wait() noexcept;
+
+private:
+    sem_t semaphore;
+};
+
+} // namespace veldrin
