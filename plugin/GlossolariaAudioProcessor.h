@@ -1,6 +1,7 @@
 #pragma once
 
 #include "VeldrinPluginBase.h"
+#include "parameters/ParameterObserver.h"
 
 /** The instrument: four parameters, state, and (once analysed) the resynthesised sample played from MIDI. */
 class GlossolariaAudioProcessor : public VeldrinPluginBase,

@@ -30,6 +30,9 @@ float HostParameter::getValue() const
 
 void HostParameter::setValue (float newScaledValue)
 {
+    // Hosts echo back the value they read; taking the float back would move an exact value.
+    if (newScaledValue == getValue())
+        return;
     set.setScaledFromHost (index, (double) newScaledValue);
 }
 

@@ -75,14 +75,14 @@ protected:
     juce::OwnedArray<juce::PluginDescription> descriptions;
 };
 
-// The VST3 wrapper adds a host bypass switch of its own after the plug-in's parameters.
-int ownParameterCount (const juce::AudioPluginInstance& instance)
+// The VST3 and LV2 wrappers add a bypass switch of their own to the plug-in's parameters.
+juce::Array<juce::AudioProcessorParameter*> ownParameters (const juce::AudioPluginInstance& instance)
 {
-    int count = 0;
+    juce::Array<juce::AudioProcessorParameter*> own;
     for (auto* parameter : instance.getParameters())
         if (parameter->getName (64) != "Bypass")
-            ++count;
-    return count;
+            own.add (parameter);
+    return own;
 }
 } // namespace
 
@@ -107,14 +107,17 @@ TEST_P (HostedPlugin, ShowsFourParametersWithDefaultsAndTexts)
     EXPECT_EQ (instance->getTotalNumInputChannels(), 2);
     EXPECT_EQ (instance->getTotalNumOutputChannels(), 2);
 
-    const auto& parameters = instance->getParameters();
-    ASSERT_EQ (ownParameterCount (*instance), 4);
+    const auto parameters = ownParameters (*instance);
+    ASSERT_EQ (parameters.size(), 4);
+    // VST2 has no default values; LV2 has no value texts.
+    const bool hasDefaults = juce::String (GetParam()) != "VST";
     const bool hasTexts = juce::String (GetParam()) != "LV2";
     for (int i = 0; i < 4; ++i)
     {
         SCOPED_TRACE (expectedParameters[i].name);
         EXPECT_EQ (parameters[i]->getName (64), expectedParameters[i].name);
-        EXPECT_NEAR (parameters[i]->getDefaultValue(), expectedParameters[i].scaledDefault, 1.0e-6);
+        if (hasDefaults)
+            EXPECT_NEAR (parameters[i]->getDefaultValue(), expectedParameters[i].scaledDefault, 1.0e-6);
         EXPECT_NEAR (parameters[i]->getValue(), expectedParameters[i].scaledDefault, 1.0e-6);
         if (hasTexts)
             EXPECT_EQ (parameters[i]->getCurrentValueAsText(), expectedParameters[i].text);
@@ -125,8 +128,8 @@ TEST_P (HostedPlugin, StateRoundTripsThroughTheHost)
 {
     auto source = instantiate();
     ASSERT_NE (source, nullptr);
-    source->getParameters()[0]->setValueNotifyingHost (0.5f);
-    source->getParameters()[3]->setValueNotifyingHost (1.0f);
+    ownParameters (*source)[0]->setValueNotifyingHost (0.5f);
+    ownParameters (*source)[3]->setValueNotifyingHost (1.0f);
 
     juce::AudioBuffer<float> buffer (2, 512);
     juce::MidiBuffer midi;
@@ -141,9 +144,10 @@ TEST_P (HostedPlugin, StateRoundTripsThroughTheHost)
     auto restored = instantiate();
     ASSERT_NE (restored, nullptr);
     restored->setStateInformation (state.getData(), (int) state.getSize());
-    EXPECT_NEAR (restored->getParameters()[0]->getValue(), 0.5f, 1.0e-5);
-    EXPECT_NEAR (restored->getParameters()[3]->getValue(), 1.0f, 1.0e-6);
-    EXPECT_NEAR (restored->getParameters()[1]->getValue(), expectedParameters[1].scaledDefault, 1.0e-6);
+    const auto parameters = ownParameters (*restored);
+    EXPECT_NEAR (parameters[0]->getValue(), 0.5f, 1.0e-5);
+    EXPECT_NEAR (parameters[3]->getValue(), 1.0f, 1.0e-6);
+    EXPECT_NEAR (parameters[1]->getValue(), expectedParameters[1].scaledDefault, 1.0e-6);
 }
 
 TEST_P (HostedPlugin, NoteBeforeAnyAnalysisIsSilent)
