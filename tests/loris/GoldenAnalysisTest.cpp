@@ -5,6 +5,12 @@
 
 #include <cmath>
 #include <fstream>
+#include <ostream>
+
+void PrintTo (const GoldenCase& c, std::ostream* os)
+{
+    *os << c.name;
+}
 
 namespace
 {
