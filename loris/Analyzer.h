@@ -41,7 +41,6 @@ private:
     double width;
     PartialList result;
     std::unique_ptr<ReassignedSpectrum> spectrum; // kept while the window length stays the same
-
 };
 
 } // namespace Loris

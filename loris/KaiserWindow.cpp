@@ -56,19 +56,19 @@ std::size_t KaiserWindow::lengthFor (double normalisedWidth, double shape)
 }
 
 KaiserWindow::KaiserWindow (std::size_t length, double shape)
-    : beta (shape), windowValues (length, 0.0), derivativeValues (length, 0.0)
+    : windowValues (length, 0.0), derivativeValues (length, 0.0)
 {
     const double last = static_cast<double> (length - 1);
-    const double i0Beta = besselI0 (beta);
-    const double derivativeScale = -2.0 * beta / (last * i0Beta);
+    const double i0Beta = besselI0 (shape);
+    const double derivativeScale = -2.0 * shape / (last * i0Beta);
 
     for (std::size_t n = 0; n < length; ++n)
     {
         const double k = (2.0 * static_cast<double> (n) * (1.0 / last)) - 1.0;
         const double arg = std::sqrt (1.0 - k * k);
-        windowValues[n] = besselI0 (beta * arg) * (1.0 / i0Beta);
+        windowValues[n] = besselI0 (shape * arg) * (1.0 / i0Beta);
         if (n > 0 && n + 1 < length)
-            derivativeValues[n] = derivativeScale * besselI1 (beta * arg) * k / arg;
+            derivativeValues[n] = derivativeScale * besselI1 (shape * arg) * k / arg;
     }
 }
 

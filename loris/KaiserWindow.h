@@ -22,10 +22,10 @@ public:
     /** Modified Bessel function I1, same series rule as besselI0. */
     static double besselI1 (double x);
 
+    /** Window of the given length (odd, at least 3) and shape. */
     KaiserWindow (std::size_t length, double shape);
 
     std::size_t length() const { return windowValues.size(); }
-    double shape() const { return beta; }
 
     /** Window values, 1 at the centre. */
     const std::vector<double>& values() const { return windowValues; }
@@ -34,7 +34,6 @@ public:
     const std::vector<double>& derivative() const { return derivativeValues; }
 
 private:
-    double beta;
     std::vector<double> windowValues;
     std::vector<double> derivativeValues;
 };

@@ -24,12 +24,9 @@ public:
     /** Transforms the frame centred on sample `centre`; samples outside [0, count) are silent. */
     void transform (const double* samples, std::size_t count, std::size_t centre);
 
-    std::size_t size() const { return fftSize; }
     std::size_t windowLength() const { return hWindow.size(); }
 
-    /** Frequency reassignment of bin k in bins (NaN in silence). */
-    double frequencyCorrection (std::size_t k) const { return freqCorrection[k]; }
-    /** Reassigned frequency of bin k in bins. */
+    /** Reassigned frequency of bin k in bins (NaN in silence). */
     double reassignedBin (std::size_t k) const { return static_cast<double> (k) + freqCorrection[k]; }
     /** Time reassignment of bin k in samples, relative to the frame centre. */
     double timeCorrection (std::size_t k) const;
