@@ -145,7 +145,7 @@ double ReassignedSpectrum::binPhase (std::size_t k) const
 
 double ReassignedSpectrum::phase (std::size_t k) const
 {
-    // Neighbouring principal values are used without unwrapping, as the reference analysis does.
+    // Neighbouring principal values are deliberately not unwrapped: established analyses depend on it.
     const double fc = freqCorrection[k];
     double ph = binPhase (k);
     if (fc > 0.0)
