@@ -18,8 +18,12 @@ struct SynthPartial
         double phase = 0.0;         // phase of the entry reached at the current transposition
     };
 
+    /** Time (s) of the fade-in entry: the partial's start less the fade time, or 0. */
     double startTime = 0.0;
+    /** Number of entries: the partial's breakpoints plus 2. */
     int numBreakpoints = 0;
+    /** (time in s, breakpoint) entries with the analysed frequencies; their phases are not used. */
     std::vector<std::pair<double, Loris::Breakpoint>> breakpoints;
+    /** Playback position of the current note. */
     State state;
 };
