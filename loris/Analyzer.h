@@ -8,6 +8,9 @@
 namespace Loris
 {
 
+class AnalysisGeometry;
+class ReassignedSpectrum;
+
 /** Reassigned bandwidth-enhanced analysis of a sampled sound into partials.
     Configured by frequency resolution and window width (Hz); every other setting takes its default. */
 class Analyzer
@@ -19,7 +22,8 @@ public:
     Analyzer (const Analyzer&) = delete;
     Analyzer& operator= (const Analyzer&) = delete;
 
-    /** Analyses the samples (silence outside the buffer) at the given rate; replaces partials(). */
+    /** Analyses the samples (silence outside the buffer) at the given rate; replaces partials().
+        On failure partials() is left empty and the error is rethrown with "analysis failed." appended. */
     void analyze (const std::vector<double>& samples, double sampleRate);
 
     /** The partials of the last analysis, in creation order. */
@@ -30,9 +34,13 @@ public:
     double windowWidth() const { return width; }
 
 private:
+    PartialList analyzeFrames (const std::vector<double>& samples, double sampleRate);
+    ReassignedSpectrum& spectrumFor (const AnalysisGeometry& geometry);
+
     double resolution;
     double width;
     PartialList result;
+    std::unique_ptr<ReassignedSpectrum> spectrum; // kept while the window length stays the same
 };
 
 } // namespace Loris

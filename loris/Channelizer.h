@@ -9,8 +9,10 @@ namespace Loris
 class Channelizer
 {
 public:
+    /** Labels count harmonics of the reference; a non-zero stretch is accepted but labels stay on the plain harmonic scale. */
     Channelizer (double referenceFrequencyHz, double stretchFactor);
 
+    /** Sets the label to the harmonic number nearest the mean breakpoint frequency; an empty partial is left unchanged. */
     void channelize (Partial& partial) const;
 
     template <typename Iterator>

@@ -14,10 +14,14 @@ public:
     void setPhaseCorrect (bool correct) { correctPhases = correct; }
     bool phaseCorrect() const { return correctPhases; }
 
-    /** Quantises the partial's breakpoint times in place; an empty partial is left unchanged. */
+    /** Quantises the partial's breakpoint times in place; an empty partial, or any partial when the
+        interval is not finite, is left unchanged. */
     void quantize (Partial& partial) const;
 
 private:
+    double gridIndex (double time) const;
+    static Breakpoint resampledBreakpoint (const Partial& partial, double time, const Breakpoint& bp, double gridTime);
+
     double interval;
     bool correctPhases = true;
 };
