@@ -1,37 +1,57 @@
 #include "synthesis/RealtimeSynthesizer.h"
 
+#include "loris/Analyzer.h"
+#include "loris/PhaseMath.h"
+
 #include <benchmark/benchmark.h>
 
 #include <cmath>
+#include <map>
 #include <random>
 #include <vector>
 
 namespace
 {
 constexpr double sampleRate = 44100.0;
+constexpr double pitch = 220.0;
 constexpr int blockSize = 512;
 
-// A harmonic tone as an analysis would give it: 40 harmonics of 220 Hz with a slow vibrato and
-// small jitter, breakpoints every 2.8 ms, staggered starts, amplitudes falling with rank and time.
-Loris::PartialList harmonicTone (double seconds)
+// 30 harmonics of 220 Hz with a 5 Hz vibrato, a short attack, a slow decay and a little noise.
+std::vector<double> harmonicTone (double seconds)
 {
+    std::vector<double> x (static_cast<std::size_t> (seconds * sampleRate));
     std::mt19937 random (1);
-    std::uniform_real_distribution<double> jitter (-1.0, 1.0);
-    const double hop = 0.0028;
-    Loris::PartialList list;
-    for (int harmonic = 1; harmonic <= 40; ++harmonic)
+    std::uniform_real_distribution<double> noise (-0.001, 0.001);
+    double phase = 0.0;
+    for (std::size_t n = 0; n < x.size(); ++n)
     {
-        Loris::Partial p;
-        const double start = 0.0005 * harmonic;
-        for (double t = start; t < seconds - 0.001 * harmonic; t += hop)
-        {
-            const double vibrato = 1.0 + 0.005 * std::sin (2.0 * 3.14159265358979 * 5.0 * t);
-            const double frequency = 220.0 * harmonic * vibrato * (1.0 + 0.0005 * jitter (random));
-            const double amplitude = 0.3 / harmonic * std::exp (-t / seconds) * (1.0 + 0.02 * jitter (random));
-            p.insert (t, Loris::Breakpoint (frequency, amplitude, 0.05, 0.0));
-        }
-        list.push_back (p);
+        const double t = static_cast<double> (n) / sampleRate;
+        const double envelope = std::min (1.0, t / 0.02) * std::exp (-t / seconds);
+        double value = noise (random);
+        for (int k = 1; k <= 30; ++k)
+            value += envelope * (0.3 / k) * std::cos (k * phase);
+        x[n] = value;
+        const double f0 = pitch * (1.0 + 0.005 * std::sin (Loris::twoPi * 5.0 * t));
+        phase = std::fmod (phase + Loris::twoPi * f0 / sampleRate, Loris::twoPi);
     }
+    return x;
+}
+
+// The tone analysed as the instrument does it (resolution 0.8 x pitch, window twice that),
+// sorted by start time; cached because the benchmark functions run more than once.
+const Loris::PartialList& analysedTone (int seconds)
+{
+    static std::map<int, Loris::PartialList> cache;
+    auto found = cache.find (seconds);
+    if (found != cache.end())
+        return found->second;
+
+    const double resolution = 0.8 * pitch;
+    Loris::Analyzer analyzer (resolution, 2.0 * resolution);
+    analyzer.analyze (harmonicTone (seconds), sampleRate);
+    auto& list = cache[seconds];
+    list.swap (analyzer.partials());
+    list.sort ([] (const Loris::Partial& a, const Loris::Partial& b) { return a.startTime() < b.startTime(); });
     return list;
 }
 
@@ -46,7 +66,7 @@ double partialSamples (const Loris::PartialList& list)
 
 void renderWholeNote (benchmark::State& state)
 {
-    const auto list = harmonicTone (static_cast<double> (state.range (0)));
+    const auto& list = analysedTone (static_cast<int> (state.range (0)));
     std::vector<double> buffer;
     RealtimeSynthesizer synth (buffer);
     synth.setPartials (list);
@@ -61,6 +81,7 @@ void renderWholeNote (benchmark::State& state)
     }
 
     const double work = partialSamples (list);
+    state.counters["partials"] = static_cast<double> (list.size());
     state.counters["partialSamples"] = work;
     state.counters["perPartialSample"] = benchmark::Counter (work, benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
 }
@@ -68,10 +89,9 @@ void renderWholeNote (benchmark::State& state)
 // A note start plus its first block: should not depend on the length of the sound.
 void startNote (benchmark::State& state)
 {
-    const auto list = harmonicTone (static_cast<double> (state.range (0)));
     std::vector<double> buffer;
     RealtimeSynthesizer synth (buffer);
-    synth.setPartials (list);
+    synth.setPartials (analysedTone (static_cast<int> (state.range (0))));
 
     for (auto _ : state)
     {
