@@ -1,0 +1,155 @@
+// The saved state: exact bytes, what the reader accepts and refuses, what it restores.
+#include "plugin/GlossolariaAudioProcessor.h"
+#include "plugin/ParameterState.h"
+#include "parameters/FrequencyParameter.h"
+#include "parameters/StringParameter.h"
+
+#include <gtest/gtest.h>
+
+namespace
+{
+const std::string defaultXml =
+    R"(<Glossolaria SamplePitch="440" FrequencyResolution="40" LastSamplePath="" Reverse="0"/>)";
+
+juce::MemoryBlock blobOf (const std::string& xml, juce::uint32 magic = 0x21324356, int lengthAdjust = 0)
+{
+    juce::MemoryOutputStream out;
+    out.writeInt ((int) magic);
+    out.writeInt ((int) xml.size() + lengthAdjust);
+    out.write (xml.data(), xml.size());
+    out.writeByte (0);
+    return out.getMemoryBlock();
+}
+
+juce::MemoryBlock stateOf (juce::AudioProcessor& processor)
+{
+    juce::MemoryBlock block;
+    processor.getStateInformation (block);
+    return block;
+}
+
+std::string textOf (const juce::MemoryBlock& blob)
+{
+    return std::string (static_cast<const char*> (blob.getData()) + 8, blob.getSize() - 9);
+}
+
+struct Values
+{
+    double pitch, resolution, reverse;
+    std::string path;
+};
+
+Values valuesOf (GlossolariaAudioProcessor& processor)
+{
+    auto& set = processor.getParameterSet();
+    return { set.get (size_t (0))->getValue(), set.get (size_t (1))->getValue(), set.get (size_t (3))->getValue(),
+             set.get (size_t (2))->getDisplayText() };
+}
+} // namespace
+
+TEST (State, DefaultStateIsTheNinetySixByteBlob)
+{
+    GlossolariaAudioProcessor processor;
+    const auto blob = stateOf (processor);
+    ASSERT_EQ (blob.getSize(), 96u);
+    const auto* bytes = static_cast<const unsigned char*> (blob.getData());
+    EXPECT_EQ (std::vector<unsigned char> (bytes, bytes + 4), (std::vector<unsigned char> { 0x56, 0x43, 0x32, 0x21 }));
+    EXPECT_EQ (juce::ByteOrder::littleEndianInt (bytes + 4), 87u);
+    EXPECT_EQ (textOf (blob), defaultXml);
+    EXPECT_EQ (bytes[95], 0);
+
+    processor.setStateInformation (blob.getData(), (int) blob.getSize());
+    EXPECT_EQ (stateOf (processor), blob);
+}
+
+TEST (State, NumbersAreWrittenExactlyAndReadBack)
+{
+    GlossolariaAudioProcessor processor;
+    auto& set = processor.getParameterSet();
+    set.set (size_t (0), 261.63, nullptr);
+    set.set (size_t (3), 1.0, nullptr);
+    const auto text = textOf (stateOf (processor));
+    EXPECT_NE (text.find (R"(SamplePitch="261.62999999999999545")"), std::string::npos) << text;
+    EXPECT_NE (text.find (R"(Reverse="1")"), std::string::npos) << text;
+
+    GlossolariaAudioProcessor restored;
+    const auto blob = stateOf (processor);
+    restored.setStateInformation (blob.getData(), (int) blob.getSize());
+    EXPECT_EQ (valuesOf (restored).pitch, 261.63);
+    EXPECT_EQ (valuesOf (restored).reverse, 1.0);
+}
+
+TEST (State, NonAsciiPathSurvivesByteForByte)
+{
+    const std::string path = "/home/m\xC3\xBCller/S\xC3\xA4mples/\xE6\x97\xA5\xE6\x9C\xAC \"a&b\" <c>.wav";
+    GlossolariaAudioProcessor processor;
+    processor.getParameterSet().setData (size_t (2), path.data(), path.size(), nullptr);
+    const auto blob = stateOf (processor);
+    const auto text = textOf (blob);
+    EXPECT_EQ (text.find ("\xC3\xBC"), std::string::npos) << "non-ASCII is written as references";
+    EXPECT_NE (text.find ("&#252;"), std::string::npos) << text;
+
+    GlossolariaAudioProcessor restored;
+    restored.setStateInformation (blob.getData(), (int) blob.getSize());
+    EXPECT_EQ (valuesOf (restored).path, path);
+}
+
+struct ReaderCase
+{
+    const char* name;
+    juce::MemoryBlock blob;
+    bool accepted;
+};
+
+TEST (State, ReaderRefusesForeignOrDamagedBlobs)
+{
+    const std::string pitchOnly = R"(<Glossolaria SamplePitch="261.63"/>)";
+    const ReaderCase cases[] = {
+        { "wrong magic", blobOf (pitchOnly, 0x21324357), false },
+        { "zero length", blobOf (pitchOnly, 0x21324356, -(int) pitchOnly.size()), false },
+        { "negative length", blobOf (pitchOnly, 0x21324356, -1000), false },
+        { "eight bytes only", juce::MemoryBlock (blobOf (pitchOnly).getData(), 8), false },
+        { "unparsable", blobOf ("<<Glossolaria SamplePitch=261.63"), false },
+        { "foreign tag", blobOf (R"(<Glossolariaa SamplePitch="261.63"/>)"), false },
+        { "tag in capitals", blobOf (R"(<GLOSSOLARIA SamplePitch="261.63"/>)"), true },
+        { "length beyond the data", blobOf (pitchOnly, 0x21324356, 500), true },
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.name);
+        GlossolariaAudioProcessor processor;
+        processor.setStateInformation (c.blob.getData(), (int) c.blob.getSize());
+        EXPECT_EQ (valuesOf (processor).pitch, c.accepted ? 261.63 : 440.0);
+        EXPECT_EQ (valuesOf (processor).resolution, 40.0);
+    }
+    GlossolariaAudioProcessor processor;
+    processor.setStateInformation (nullptr, 0);
+    EXPECT_EQ (valuesOf (processor).pitch, 440.0);
+}
+
+TEST (State, AttributesAreReadByExactNameAndParsedLeniently)
+{
+    GlossolariaAudioProcessor processor;
+    const auto blob = blobOf (R"(<Glossolaria FrequencyResolution="abc" samplepitch="100" Reverse="0.7" Unknown="1"/>)");
+    processor.setStateInformation (blob.getData(), (int) blob.getSize());
+    const auto values = valuesOf (processor);
+    EXPECT_EQ (values.resolution, 0.0);
+    EXPECT_EQ (values.pitch, 440.0);
+    EXPECT_EQ (values.reverse, 1.0);
+    EXPECT_EQ (processor.getParameterSet().get (size_t (0))->getDisplayText(), "440.0 Hz");
+}
+
+TEST (State, ParameterNamedVersionIsNeverWritten)
+{
+    veldrin::ConcurrentParameterSet set;
+    set.enableDirectDispatch();
+    set.add (new veldrin::FrequencyParameter ("Version", 1.0, 10.0, 2.0));
+    set.add (new veldrin::StringParameter ("Name", "x"));
+    const auto blob = ParameterState::write (set, "Thing");
+    EXPECT_EQ (textOf (blob), R"(<Thing Name="x"/>)");
+
+    const auto stored = blobOf (R"(<Thing Version="5" Name="y"/>)");
+    ASSERT_TRUE (ParameterState::read (set, "Thing", stored.getData(), (int) stored.getSize()));
+    EXPECT_EQ (set.get (size_t (0))->getValue(), 5.0);
+    EXPECT_EQ (set.get (size_t (1))->getDisplayText(), "y");
+}
