@@ -10,6 +10,7 @@
 
 #include <cmath>
 #include <memory>
+#include <ostream>
 #include <string>
 #include <thread>
 
@@ -101,22 +102,24 @@ TEST_F (Dispatch, EveryAppliedChangeIsAnnouncedEvenWithoutAChange)
 
 TEST_F (Dispatch, TheSenderIsNotToldOfItsOwnChange)
 {
-    RecordingObserver sender (false), realtimeSender (true);
-    pitch->addObserver (&sender);
-    pitch->addObserver (&realtimeSender);
+    RecordingObserver sender (false), realtimeSender (true), last (false);
+    for (ParameterObserver* observer : { &sender, &realtimeSender, &last })
+        pitch->addObserver (observer);
     set->enableDirectDispatch();
 
     set->set (pitch, 500.0, &sender);
     set->setScaled (pitch, 0.5, &realtimeSender);
     set->set (pitch, 700.0, nullptr);
 
-    // Events reach the dispatcher thread in order, so once normal heard all three, so did sender.
-    ASSERT_TRUE (waitUntil ([this] { return normal.count() == 3; }));
+    // Observers are told in list order and events in request order: once the last observer
+    // heard all three, every walk is complete.
+    ASSERT_TRUE (waitUntil ([&last] { return last.count() == 3; }));
     EXPECT_EQ (realtime.count(), 3);
+    EXPECT_EQ (normal.count(), 3);
     EXPECT_EQ (sender.count(), 2);
     EXPECT_EQ (realtimeSender.count(), 2);
-    pitch->removeObserver (&sender);
-    pitch->removeObserver (&realtimeSender);
+    for (ParameterObserver* observer : { &sender, &realtimeSender, &last })
+        pitch->removeObserver (observer);
 }
 
 TEST_F (Dispatch, ObserversAreToldOnTheThreadOfTheirPriority)
@@ -199,6 +202,11 @@ struct PayloadCase
     bool copied;
     std::string applied;
 };
+
+void PrintTo (const PayloadCase& c, std::ostream* out)
+{
+    *out << (c.data != nullptr ? "data" : "null data") << " of " << c.size << " bytes";
+}
 
 class DataEvents : public testing::TestWithParam<PayloadCase> {};
 

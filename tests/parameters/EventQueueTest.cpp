@@ -4,6 +4,7 @@
 
 #include <cstdint>
 #include <deque>
+#include <ostream>
 #include <random>
 #include <thread>
 
@@ -44,6 +45,11 @@ struct GrowthCase
     std::uintptr_t entries;
     size_t blocks;
 };
+
+void PrintTo (const GrowthCase& c, std::ostream* out)
+{
+    *out << c.entries << " entries";
+}
 
 class QueueGrowth : public testing::TestWithParam<GrowthCase> {};
 

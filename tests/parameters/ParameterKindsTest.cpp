@@ -11,6 +11,7 @@
 
 #include <cmath>
 #include <limits>
+#include <ostream>
 #include <string>
 
 using namespace veldrin;
@@ -35,6 +36,11 @@ struct BooleanCase
     double requested;
     bool on;
 };
+
+void PrintTo (const BooleanCase& c, std::ostream* out)
+{
+    *out << c.requested;
+}
 
 class BooleanThreshold : public testing::TestWithParam<BooleanCase> {};
 
@@ -75,6 +81,11 @@ struct ScalingCase
     double minValue, maxValue, scaled;
 };
 
+void PrintTo (const ScalingCase& c, std::ostream* out)
+{
+    *out << c.minValue << ".." << c.maxValue << " at " << c.scaled;
+}
+
 class FrequencyScaling : public testing::TestWithParam<ScalingCase> {};
 
 TEST_P (FrequencyScaling, FollowsTheGeometricInterpolationOfTheRange)
@@ -112,6 +123,11 @@ struct TextCase
     int precision;
     const char* text;
 };
+
+void PrintTo (const TextCase& c, std::ostream* out)
+{
+    *out << c.value << " with " << c.precision << " decimals";
+}
 
 class FrequencyText : public testing::TestWithParam<TextCase> {};
 
@@ -246,6 +262,11 @@ struct SafeNameCase
     const char* name;
     const char* safeName;
 };
+
+void PrintTo (const SafeNameCase& c, std::ostream* out)
+{
+    *out << '"' << c.name << '"';
+}
 
 class SafeName : public testing::TestWithParam<SafeNameCase> {};
 
