@@ -1,0 +1,160 @@
+#include "TestSupport.h"
+
+#include "parameters/ConcurrentParameterSet.h"
+#include "parameters/FrequencyParameter.h"
+#include "parameters/StringParameter.h"
+
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <string>
+#include <thread>
+#include <vector>
+
+using namespace veldrin;
+using test::RecordingObserver;
+using test::waitUntil;
+
+namespace
+{
+constexpr int requestsPerProducer = 2000;
+
+class CountingObserver : public ParameterObserver
+{
+public:
+    explicit CountingObserver (bool realtime) : realtimePriority (realtime) {}
+    bool isRealtimePriority() const override { return realtimePriority; }
+    void onParameterUpdated (const Parameter*) override { calls.fetch_add (1); }
+    int count() const { return calls.load(); }
+
+private:
+    const bool realtimePriority;
+    std::atomic<int> calls { 0 };
+};
+
+/** Counts the replaced texts it frees: one per applied request once its event is deleted. */
+class DisposalCountingString : public StringParameter
+{
+public:
+    DisposalCountingString (const std::string& name, std::atomic<int>& disposalTally)
+        : StringParameter (name, ""), tally (disposalTally)
+    {
+    }
+
+    void disposeValue (std::unique_ptr<std::string> previous) override
+    {
+        StringParameter::disposeValue (std::move (previous));
+        ++tally;
+    }
+
+private:
+    std::atomic<int>& tally;
+};
+
+/** A text that is empty or one of the numbers the producer sends: anything else is torn. */
+bool isRequestedText (const std::string& text)
+{
+    if (text.empty())
+        return true;
+    if (text.size() > 5 || text.find_first_not_of ("0123456789") != std::string::npos)
+        return false;
+    const int number = std::stoi (text);
+    return number >= 1 && number <= requestsPerProducer;
+}
+
+class Stress : public testing::TestWithParam<bool> {};
+
+TEST_P (Stress, EveryRequestIsAppliedAnnouncedAndFreed)
+{
+    constexpr int n = requestsPerProducer;
+    std::atomic<int> disposals { 0 };
+    CountingObserver realtime[3] { CountingObserver (true), CountingObserver (true), CountingObserver (true) };
+    CountingObserver normal[3] { CountingObserver (false), CountingObserver (false), CountingObserver (false) };
+    CountingObserver hostRealtime (true), churning (false);
+    RecordingObserver hostNormal (false);
+
+    ConcurrentParameterSet set;
+    Parameter* numbers = set.add (new FrequencyParameter ("Numbers", 1.0, 1.0e6, 1.0));
+    Parameter* scaled = set.add (new FrequencyParameter ("Scaled", 50.0, 10000.0, 440.0));
+    Parameter* text = set.add (new DisposalCountingString ("Text", disposals));
+    Parameter* host = set.add (new FrequencyParameter ("Host", 50.0, 10000.0, 440.0));
+    const Parameter* requested[3] = { numbers, scaled, text };
+    for (int i = 0; i < 3; ++i)
+    {
+        set.get (size_t (i))->addObserver (&realtime[i]);
+        set.get (size_t (i))->addObserver (&normal[i]);
+    }
+    host->addObserver (&hostRealtime);
+    host->addObserver (&hostNormal);
+    if (GetParam())
+        set.enableDirectDispatch();
+
+    std::atomic<bool> stop { false };
+    std::atomic<bool> tornText { false };
+    std::vector<std::thread> producers;
+    producers.emplace_back ([&] {
+        for (int i = 1; i <= n; ++i)
+            set.set (numbers, i, nullptr);
+    });
+    producers.emplace_back ([&] {
+        for (int i = 1; i <= n; ++i)
+            set.setScaled (scaled, double (i) / n, nullptr);
+    });
+    producers.emplace_back ([&] {
+        for (int i = 1; i <= n; ++i)
+        {
+            const std::string payload = std::to_string (i);
+            set.setData (text, payload.data(), payload.size(), nullptr);
+        }
+    });
+    producers.emplace_back ([&] {
+        for (int i = 1; i <= n; ++i)
+            set.setScaledFromHost (3, double (i) / n);
+    });
+
+    std::thread consumer ([&] {
+        while (! stop.load())
+            set.processRealtimeEvents();
+    });
+    std::thread churner ([&] {
+        while (! stop.load())
+        {
+            numbers->addObserver (&churning);
+            numbers->removeObserver (&churning);
+        }
+    });
+    std::thread reader ([&] {
+        while (! stop.load())
+            if (! isRequestedText (text->getDisplayText()))
+                tornText = true;
+    });
+
+    for (auto& producer : producers)
+        producer.join();
+    stop = true;
+    consumer.join();
+    churner.join();
+    reader.join();
+    set.flushRealtimeEvents();
+
+    for (int i = 0; i < 3; ++i)
+    {
+        EXPECT_EQ (realtime[i].count(), n) << requested[i]->getName();
+        EXPECT_TRUE (waitUntil ([&] { return normal[i].count() == n; })) << requested[i]->getName();
+    }
+    EXPECT_TRUE (waitUntil ([&] { return disposals.load() == n; }));
+    EXPECT_FALSE (tornText.load());
+    EXPECT_EQ (numbers->getValue(), n);
+    EXPECT_NEAR (scaled->getValue(), 10000.0, 1e-9);
+    EXPECT_EQ (text->getDisplayText(), std::to_string (n));
+
+    EXPECT_NEAR (host->getValue(), 10000.0, 1e-9);
+    EXPECT_GE (hostRealtime.count(), 1);
+    EXPECT_TRUE (waitUntil ([&] {
+        const auto values = hostNormal.seenValues();
+        return ! values.empty() && values.back() == host->getValue();
+    }));
+}
+
+INSTANTIATE_TEST_SUITE_P (DirectDispatch, Stress, testing::Bool());
+} // namespace
