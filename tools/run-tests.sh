@@ -1,18 +1,19 @@
 #!/usr/bin/env bash
-# Builds everything and runs every test: the unit and host tests, the parameter
-# framework under ThreadSanitizer, and lv2info on the LV2 bundle.
+# Builds everything and runs every test: the parameter framework under
+# ThreadSanitizer, lv2info on the LV2 bundle, then the unit, golden and host tests.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 source tools/env.sh
 
+tools/run-tsan.sh build-tsan
+
 cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=Release
 cmake --build build -j"$JOBS"
-ctest --test-dir build --output-on-failure -j"$JOBS"
-
-tools/run-tsan.sh build-tsan
 
 bundle=build/plugin/Glossolaria_artefacts/Release/LV2
 uri=$(sed -n 's/^set(GLOSSOLARIA_LV2_URI "\(.*\)")$/\1/p' plugin/PluginIdentity.cmake)
 LV2_PATH="$PWD/$bundle" lv2info "$uri" > build/lv2info.txt
 grep -q "Glossolaria" build/lv2info.txt
 echo "lv2info: the LV2 bundle describes $uri"
+
+ctest --test-dir build --output-on-failure -j"$JOBS"
