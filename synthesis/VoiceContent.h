@@ -13,9 +13,6 @@ public:
     /** Copies the list and builds its content at the synthesizer's rate (allocates). */
     VoiceContent (const Loris::PartialList& list, const RealtimeSynthesizer& synthesizer);
 
-    /** Number of partials held. */
-    std::size_t numPartials() const noexcept { return partials.size(); }
-
 private:
     friend class LorisVoice;
 

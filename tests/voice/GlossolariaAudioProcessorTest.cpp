@@ -1,13 +1,17 @@
 #include "plugin/GlossolariaAudioProcessor.h"
 
+#include "ToneAmplitude.h"
+
 #include "tests/synthesis/TestPartials.h"
 
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <cmath>
 #include <random>
 #include <ostream>
 #include <string>
+#include <thread>
 #include <vector>
 
 using testpartials::steadyPartial;
@@ -17,16 +21,17 @@ namespace
 {
 constexpr int blockSize = 512;
 
-/** Plays note 69 from the first sample for the given number of samples; returns the left channel. */
-std::vector<double> playNote (GlossolariaAudioProcessor& processor, int length)
+/** Plays the notes from the first sample for the given number of samples; returns the left channel. */
+std::vector<double> playNotes (GlossolariaAudioProcessor& processor, const std::vector<int>& notes, int length)
 {
     std::vector<double> left;
     juce::AudioBuffer<float> block (2, blockSize);
     for (int start = 0; start < length; start += blockSize)
     {
         juce::MidiBuffer midi;
-        if (start == 0)
-            midi.addEvent (juce::MidiMessage::noteOn (1, 69, (juce::uint8) 127), 0);
+        for (int note : notes)
+            if (start == 0)
+                midi.addEvent (juce::MidiMessage::noteOn (1, note, (juce::uint8) 127), 0);
         block.clear();
         processor.processBlock (block, midi);
         left.insert (left.end(), block.getReadPointer (0), block.getReadPointer (0) + blockSize);
@@ -84,7 +89,7 @@ TEST_P (HostRate, NotePlaysAtItsPitchForTheLengthOfTheSound)
     if (! c.installBeforePrepare)
         processor.installPartials ({ steadyPartial (440.0, 0.5, 0.0, end, 0.01) });
 
-    const auto out = playNote (processor, static_cast<int> (1.2 * c.rate));
+    const auto out = playNotes (processor, { 69 }, static_cast<int> (1.2 * c.rate));
 
     const auto at = [&] (double seconds) { return static_cast<std::size_t> (seconds * c.rate); };
     EXPECT_NEAR (zeroCrossingFrequency (out, at (0.1), at (0.9), c.rate), 440.0, 0.5);
@@ -152,4 +157,45 @@ TEST (Processor, InputAudioNeverReachesTheOutput)
     for (int channel = 0; channel < 2; ++channel)
         for (int k = 0; k < blockSize; ++k)
             ASSERT_EQ (block.getSample (channel, k), 0.0f) << "channel " << channel << " sample " << k;
+}
+
+TEST (Processor, InstallsWhileAudioRunsLeaveTheLastSoundInEveryVoice)
+{
+    GlossolariaAudioProcessor processor;
+    processor.prepareToPlay (48000.0, blockSize);
+    std::atomic<bool> stop { false };
+
+    std::thread audio ([&]
+    {
+        juce::AudioBuffer<float> block (2, blockSize);
+        for (int n = 0; ! stop; ++n)
+        {
+            juce::MidiBuffer midi;
+            midi.addEvent (juce::MidiMessage::noteOn (1, 48 + n % 40, (juce::uint8) 100), n % blockSize);
+            const juce::ScopedLock lock (processor.getCallbackLock());
+            processor.processBlock (block, midi);
+        }
+    });
+    for (double frequency : { 300.0, 500.0, 700.0, 900.0, 660.0 })
+        processor.installPartials ({ steadyPartial (frequency, 0.5, 0.0, 0.5, 0.01) });
+    stop = true;
+    audio.join();
+
+    // Every voice must now play the last sound, transposed by its note.
+    juce::AudioBuffer<float> block (2, blockSize);
+    juce::MidiBuffer allNotesOff, none;
+    allNotesOff.addEvent (juce::MidiMessage::allNotesOff (1), 0);
+    processor.processBlock (block, allNotesOff);
+    for (int n = 0; n < 3; ++n)
+        processor.processBlock (block, none);
+
+    std::vector<int> notes;
+    for (int note = 57; note < 57 + GlossolariaAudioProcessor::numVoices; ++note)
+        notes.push_back (note);
+    const auto out = playNotes (processor, notes, 24000);
+    for (int note : notes)
+    {
+        const double frequency = 660.0 * std::pow (2.0, (note - 69) / 12.0);
+        EXPECT_NEAR (voicetest::toneAmplitude (out, 2400, 21600, frequency, 48000.0), 0.5, 0.01) << "note " << note;
+    }
 }
