@@ -1,9 +1,12 @@
 #include "GlossolariaAudioProcessor.h"
 
 #include "gui/GlossolariaAudioProcessorEditor.h"
+#include "loris/Resampler.h"
 #include "parameters/BooleanParameter.h"
 #include "parameters/FrequencyParameter.h"
 #include "parameters/StringParameter.h"
+#include "synthesis/LorisSound.h"
+#include "synthesis/LorisVoice.h"
 
 GlossolariaAudioProcessor::GlossolariaAudioProcessor()
 {
@@ -13,6 +16,12 @@ GlossolariaAudioProcessor::GlossolariaAudioProcessor()
     parameterSet.add (new veldrin::BooleanParameter ("Reverse"));
     parameterSet.enableDirectDispatch();
     publishParametersToHost();
+
+    // The voices synthesise at the stored rate until the host prepares playback.
+    synth.setCurrentPlaybackSampleRate (sampleRate);
+    for (int index = 0; index < numVoices; ++index)
+        synth.addVoice (new LorisVoice());
+    synth.addSound (new LorisSound());
 }
 
 GlossolariaAudioProcessor::~GlossolariaAudioProcessor() = default;
@@ -22,10 +31,17 @@ const juce::String GlossolariaAudioProcessor::getName() const
     return "Glossolaria";
 }
 
+// The voices' content is built for one rate, so a new rate gives them the master list again.
+// No audio runs during prepareToPlay, so nothing waits for the callback lock here.
 void GlossolariaAudioProcessor::prepareToPlay (double newSampleRate, int samplesPerBlock)
 {
+    const bool rateChanged = newSampleRate != sampleRate;
     sampleRate = newSampleRate;
     VeldrinPluginBase::prepareToPlay (newSampleRate, samplesPerBlock);
+    synth.setCurrentPlaybackSampleRate (newSampleRate);
+    quantizePartials (newSampleRate);
+    if (rateChanged)
+        reinstallPartials();
 }
 
 void GlossolariaAudioProcessor::releaseResources()
@@ -39,6 +55,8 @@ void GlossolariaAudioProcessor::processBlock (juce::AudioBuffer<float>& buffer, 
 
     for (int channel = 0; channel < getTotalNumInputChannels(); ++channel)
         buffer.clear (channel, 0, buffer.getNumSamples());
+
+    synth.renderNextBlock (buffer, midi, 0, buffer.getNumSamples());
 }
 
 juce::AudioProcessorEditor* GlossolariaAudioProcessor::createEditor()
@@ -49,4 +67,52 @@ juce::AudioProcessorEditor* GlossolariaAudioProcessor::createEditor()
 void GlossolariaAudioProcessor::setStateInformation (const void* data, int sizeInBytes)
 {
     VeldrinPluginBase::setStateInformation (data, sizeInBytes);
+}
+
+void GlossolariaAudioProcessor::installPartials (Loris::PartialList result)
+{
+    partials.clear();
+    partials.swap (result);
+    quantizePartials (sampleRate);
+
+    const double samplePitch = currentSamplePitch();
+    const int count = synth.getNumVoices();
+    for (int index = 0; index < count; ++index)
+        if (auto* voice = lorisVoice (index))
+            installInto (*voice, samplePitch);
+}
+
+void GlossolariaAudioProcessor::quantizePartials (double rate)
+{
+    Loris::Resampler resampler (1.0 / rate);
+    resampler.setPhaseCorrect (true);
+    for (auto& partial : partials)
+        resampler.quantize (partial);
+}
+
+void GlossolariaAudioProcessor::reinstallPartials()
+{
+    const int count = synth.getNumVoices();
+    for (int index = 0; index < count; ++index)
+        if (auto* voice = lorisVoice (index))
+            installInto (*voice, voice->getSamplePitch());
+}
+
+// The copy is built without any lock; the audio thread is held off only for the constant-time
+// commit, and the voice's previous content is freed once the lock is released.
+void GlossolariaAudioProcessor::installInto (LorisVoice& voice, double samplePitch)
+{
+    auto content = voice.prepare (partials);
+    const juce::ScopedLock lock (getCallbackLock());
+    voice.commit (content, samplePitch);
+}
+
+LorisVoice* GlossolariaAudioProcessor::lorisVoice (int index) const
+{
+    return dynamic_cast<LorisVoice*> (synth.getVoice (index));
+}
+
+double GlossolariaAudioProcessor::currentSamplePitch() const
+{
+    return parameterSet.get ("Sample Pitch")->getValue();
 }

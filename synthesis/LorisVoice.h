@@ -1,0 +1,81 @@
+#pragma once
+
+#include "RealtimeSynthesizer.h"
+#include "VoiceContent.h"
+
+#include "loris/PartialList.h"
+
+#include <juce_audio_basics/juce_audio_basics.h>
+
+#include <vector>
+
+/** Plays the analysed sound transposed to a note, at a gain equal to the note velocity, adding the
+    same mono signal to every output channel; a release fades it out exponentially. */
+class LorisVoice : public juce::SynthesiserVoice
+{
+public:
+    /** Gain factor applied per output sample during a release. */
+    static constexpr double releaseFactor = 0.99;
+
+    /** The release ends once its gain falls to this or below. */
+    static constexpr double releaseFloor = 0.005;
+
+    /** Sample pitch (Hz) assumed until the first install. */
+    static constexpr double defaultSamplePitch = 440.0;
+
+    /** An idle voice with no partials: notes play silence until the first install. */
+    LorisVoice();
+
+    /** True exactly for a LorisSound. */
+    bool canPlaySound (juce::SynthesiserSound* sound) override;
+
+    /** Rewinds to the start of the sound, transposed by the note's frequency over the sample pitch. */
+    void startNote (int midiNoteNumber, float velocity, juce::SynthesiserSound*, int currentPitchWheelPosition) override;
+
+    /** Starts the release (once) with tail-off, otherwise ends the note at once. */
+    void stopNote (float velocity, bool allowTailOff) override;
+
+    /** Ignored. */
+    void pitchWheelMoved (int newPitchWheelValue) override;
+
+    /** Ignored. */
+    void controllerMoved (int controllerNumber, int newControllerValue) override;
+
+    using juce::SynthesiserVoice::renderNextBlock;
+
+    /** Adds the next numSamples of the note, from startSample on, to every channel. */
+    void renderNextBlock (juce::AudioBuffer<float>& outputBuffer, int startSample, int numSamples) override;
+
+    /** Synthesises at the host's rate from now on (allocates: not on the audio thread). */
+    void setCurrentPlaybackSampleRate (double newRate) override;
+
+    /** Builds this voice's copy of a list and its synthesis content, without touching the voice (allocates). */
+    VoiceContent prepare (const Loris::PartialList& list) const;
+
+    /** Takes over prepared content in constant time at ratio 1 with the given sample pitch (Hz);
+        the previous partials and content are left in content, to be freed by its owner. */
+    void commit (VoiceContent& content, double newSamplePitch) noexcept;
+
+    /** Prepares and commits a list in one go. */
+    void setPartials (double newSamplePitch, const Loris::PartialList& list);
+
+    /** Pitch (Hz) of the analysed sample, as given at the last install. */
+    double getSamplePitch() const noexcept { return samplePitch; }
+
+    /** Number of partials of this voice's copy. */
+    std::size_t getNumPartials() const noexcept { return partials.size(); }
+
+private:
+    void finishNote() noexcept;
+    double bufferSample() const noexcept;
+
+    std::vector<double> buffer;
+    double velocity = 0.0;
+    double tailOff = 0.0;
+    unsigned playPos = 0;
+    double ratio = 1.0;
+    bool isPlaying = false;
+    double samplePitch = defaultSamplePitch;
+    RealtimeSynthesizer synthesizer;
+    Loris::PartialList partials;
+};

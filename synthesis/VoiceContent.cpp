@@ -1,0 +1,7 @@
+#include "VoiceContent.h"
+
+VoiceContent::VoiceContent (const Loris::PartialList& list, const RealtimeSynthesizer& synthesizer)
+    : partials (list),
+      synthesis (synthesizer.prepare (partials))
+{
+}

@@ -1,0 +1,201 @@
+#include "plugin/GlossolariaAudioProcessor.h"
+
+#include "ToneAmplitude.h"
+
+#include "tests/synthesis/TestPartials.h"
+
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <cmath>
+#include <random>
+#include <ostream>
+#include <string>
+#include <thread>
+#include <vector>
+
+using testpartials::steadyPartial;
+using testpartials::zeroCrossingFrequency;
+
+namespace
+{
+constexpr int blockSize = 512;
+
+/** Plays the notes from the first sample for the given number of samples; returns the left channel. */
+std::vector<double> playNotes (GlossolariaAudioProcessor& processor, const std::vector<int>& notes, int length)
+{
+    std::vector<double> left;
+    juce::AudioBuffer<float> block (2, blockSize);
+    for (int start = 0; start < length; start += blockSize)
+    {
+        juce::MidiBuffer midi;
+        for (int note : notes)
+            if (start == 0)
+                midi.addEvent (juce::MidiMessage::noteOn (1, note, (juce::uint8) 127), 0);
+        block.clear();
+        processor.processBlock (block, midi);
+        left.insert (left.end(), block.getReadPointer (0), block.getReadPointer (0) + blockSize);
+    }
+    return left;
+}
+
+std::size_t lastNonZero (const std::vector<double>& x)
+{
+    std::size_t k = x.size();
+    while (k > 0 && x[k - 1] == 0.0)
+        --k;
+    return k - 1;
+}
+
+bool onGrid (double time, double rate)
+{
+    return std::abs (time * rate - std::round (time * rate)) < 1.0e-6;
+}
+
+// Breakpoints every 12.3457 ms: off the sample grid of every usual rate.
+Loris::PartialList unevenPartials()
+{
+    Loris::PartialList list;
+    for (double frequency : { 300.0, 700.0 })
+    {
+        Loris::Partial partial;
+        for (int k = 0; k < 40; ++k)
+            partial.insert (0.01 + 0.0123457 * k, Loris::Breakpoint (frequency, 0.2, 0.0, 0.0));
+        list.push_back (partial);
+    }
+    return list;
+}
+
+struct RateCase
+{
+    std::string name;
+    double rate;
+    bool installBeforePrepare;
+};
+
+void PrintTo (const RateCase& c, std::ostream* os) { *os << c.name; }
+
+class HostRate : public ::testing::TestWithParam<RateCase> {};
+} // namespace
+
+TEST_P (HostRate, NotePlaysAtItsPitchForTheLengthOfTheSound)
+{
+    const auto& c = GetParam();
+    const double end = 1.0;
+    GlossolariaAudioProcessor processor;
+    if (c.installBeforePrepare)
+        processor.installPartials ({ steadyPartial (440.0, 0.5, 0.0, end, 0.01) });
+    processor.prepareToPlay (c.rate, blockSize);
+    if (! c.installBeforePrepare)
+        processor.installPartials ({ steadyPartial (440.0, 0.5, 0.0, end, 0.01) });
+
+    const auto out = playNotes (processor, { 69 }, static_cast<int> (1.2 * c.rate));
+
+    const auto at = [&] (double seconds) { return static_cast<std::size_t> (seconds * c.rate); };
+    EXPECT_NEAR (zeroCrossingFrequency (out, at (0.1), at (0.9), c.rate), 440.0, 0.5);
+    const double soundEnd = (end + 0.001) * c.rate;
+    EXPECT_GE (static_cast<double> (lastNonZero (out)), soundEnd - 3.0);
+    EXPECT_LE (static_cast<double> (lastNonZero (out)), soundEnd);
+}
+
+INSTANTIATE_TEST_SUITE_P (Processor, HostRate,
+    ::testing::Values (
+        RateCase { "Rate44100", 44100.0, false },
+        RateCase { "Rate48000", 48000.0, false },
+        RateCase { "Rate96000", 96000.0, false },
+        RateCase { "Rate48000InstalledAt44100", 48000.0, true },
+        RateCase { "Rate96000InstalledAt44100", 96000.0, true }),
+    [] (const auto& test) { return test.param.name; });
+
+TEST (Processor, NewHostRateMovesTheMasterListOntoItsSampleGrid)
+{
+    GlossolariaAudioProcessor processor;
+    processor.installPartials (unevenPartials());
+
+    int offGrid48k = 0;
+    for (const auto& partial : processor.getPartials())
+        for (const auto& [time, breakpoint] : partial)
+        {
+            ASSERT_TRUE (onGrid (time, 44100.0)) << time;
+            offGrid48k += onGrid (time, 48000.0) ? 0 : 1;
+        }
+    EXPECT_GT (offGrid48k, 0);
+
+    processor.prepareToPlay (48000.0, blockSize);
+
+    ASSERT_EQ (processor.getPartials().size(), 2u);
+    for (const auto& partial : processor.getPartials())
+        for (const auto& [time, breakpoint] : partial)
+            ASSERT_TRUE (onGrid (time, 48000.0)) << time;
+}
+
+TEST (Processor, HasPartialsFollowsTheLastInstall)
+{
+    GlossolariaAudioProcessor processor;
+    EXPECT_FALSE (processor.hasPartials());
+    processor.installPartials (unevenPartials());
+    EXPECT_TRUE (processor.hasPartials());
+    processor.installPartials ({});
+    EXPECT_FALSE (processor.hasPartials());
+}
+
+TEST (Processor, InputAudioNeverReachesTheOutput)
+{
+    GlossolariaAudioProcessor processor;
+    processor.prepareToPlay (48000.0, blockSize);
+
+    std::mt19937 random (7);
+    std::uniform_real_distribution<float> noise (-1.0f, 1.0f);
+    juce::AudioBuffer<float> block (2, blockSize);
+    for (int channel = 0; channel < 2; ++channel)
+        for (int k = 0; k < blockSize; ++k)
+            block.setSample (channel, k, noise (random));
+    juce::MidiBuffer midi;
+    midi.addEvent (juce::MidiMessage::noteOn (1, 69, (juce::uint8) 127), 3);
+    processor.processBlock (block, midi);
+
+    for (int channel = 0; channel < 2; ++channel)
+        for (int k = 0; k < blockSize; ++k)
+            ASSERT_EQ (block.getSample (channel, k), 0.0f) << "channel " << channel << " sample " << k;
+}
+
+TEST (Processor, InstallsWhileAudioRunsLeaveTheLastSoundInEveryVoice)
+{
+    GlossolariaAudioProcessor processor;
+    processor.prepareToPlay (48000.0, blockSize);
+    std::atomic<bool> stop { false };
+
+    std::thread audio ([&]
+    {
+        juce::AudioBuffer<float> block (2, blockSize);
+        for (int n = 0; ! stop; ++n)
+        {
+            juce::MidiBuffer midi;
+            midi.addEvent (juce::MidiMessage::noteOn (1, 48 + n % 40, (juce::uint8) 100), n % blockSize);
+            const juce::ScopedLock lock (processor.getCallbackLock());
+            processor.processBlock (block, midi);
+        }
+    });
+    for (double frequency : { 300.0, 500.0, 700.0, 900.0, 660.0 })
+        processor.installPartials ({ steadyPartial (frequency, 0.5, 0.0, 0.5, 0.01) });
+    stop = true;
+    audio.join();
+
+    // Every voice must now play the last sound, transposed by its note.
+    juce::AudioBuffer<float> block (2, blockSize);
+    juce::MidiBuffer allNotesOff, none;
+    allNotesOff.addEvent (juce::MidiMessage::allNotesOff (1), 0);
+    processor.processBlock (block, allNotesOff);
+    for (int n = 0; n < 3; ++n)
+        processor.processBlock (block, none);
+
+    std::vector<int> notes;
+    for (int note = 57; note < 57 + GlossolariaAudioProcessor::numVoices; ++note)
+        notes.push_back (note);
+    const auto out = playNotes (processor, notes, 24000);
+    for (int note : notes)
+    {
+        const double frequency = 660.0 * std::pow (2.0, (note - 69) / 12.0);
+        EXPECT_NEAR (voicetest::toneAmplitude (out, 2400, 21600, frequency, 48000.0), 0.5, 0.01) << "note " << note;
+    }
+}

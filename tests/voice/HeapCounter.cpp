@@ -1,0 +1,128 @@
+#include "HeapCounter.h"
+
+#include <atomic>
+#include <cerrno>
+#include <cstddef>
+#include <cstdlib>
+#include <new>
+
+extern "C"
+{
+void* __libc_malloc (std::size_t);
+void* __libc_calloc (std::size_t, std::size_t);
+void* __libc_realloc (void*, std::size_t);
+void* __libc_memalign (std::size_t, std::size_t);
+void __libc_free (void*);
+}
+
+namespace
+{
+thread_local bool counting = false;
+std::atomic<long> allocationCount { 0 };
+std::atomic<long> freeCount { 0 };
+
+void countAllocation() noexcept
+{
+    if (counting)
+        allocationCount.fetch_add (1, std::memory_order_relaxed);
+}
+
+void countFree (void* pointer) noexcept
+{
+    if (counting && pointer != nullptr)
+        freeCount.fetch_add (1, std::memory_order_relaxed);
+}
+
+void* allocate (std::size_t size)
+{
+    countAllocation();
+    if (void* pointer = __libc_malloc (size == 0 ? 1 : size))
+        return pointer;
+    throw std::bad_alloc();
+}
+
+void* allocateAligned (std::size_t size, std::align_val_t alignment)
+{
+    countAllocation();
+    if (void* pointer = __libc_memalign (static_cast<std::size_t> (alignment), size == 0 ? 1 : size))
+        return pointer;
+    throw std::bad_alloc();
+}
+
+void release (void* pointer) noexcept
+{
+    countFree (pointer);
+    __libc_free (pointer);
+}
+} // namespace
+
+HeapCounter::HeapCounter() noexcept { counting = true; }
+HeapCounter::~HeapCounter() { counting = false; }
+long HeapCounter::allocations() noexcept { return allocationCount.load(); }
+long HeapCounter::frees() noexcept { return freeCount.load(); }
+
+void HeapCounter::reset() noexcept
+{
+    allocationCount = 0;
+    freeCount = 0;
+}
+
+void* operator new (std::size_t size) { return allocate (size); }
+void* operator new[] (std::size_t size) { return allocate (size); }
+void* operator new (std::size_t size, std::align_val_t alignment) { return allocateAligned (size, alignment); }
+void* operator new[] (std::size_t size, std::align_val_t alignment) { return allocateAligned (size, alignment); }
+void operator delete (void* pointer) noexcept { release (pointer); }
+void operator delete[] (void* pointer) noexcept { release (pointer); }
+void operator delete (void* pointer, std::size_t) noexcept { release (pointer); }
+void operator delete[] (void* pointer, std::size_t) noexcept { release (pointer); }
+void operator delete (void* pointer, std::align_val_t) noexcept { release (pointer); }
+void operator delete[] (void* pointer, std::align_val_t) noexcept { release (pointer); }
+void operator delete (void* pointer, std::size_t, std::align_val_t) noexcept { release (pointer); }
+void operator delete[] (void* pointer, std::size_t, std::align_val_t) noexcept { release (pointer); }
+
+// JUCE's containers and buffers allocate with the C allocator, so it is counted as well.
+extern "C"
+{
+void* malloc (std::size_t size) noexcept
+{
+    countAllocation();
+    return __libc_malloc (size);
+}
+
+void* calloc (std::size_t count, std::size_t size) noexcept
+{
+    countAllocation();
+    return __libc_calloc (count, size);
+}
+
+void* realloc (void* pointer, std::size_t size) noexcept
+{
+    countAllocation();
+    return __libc_realloc (pointer, size);
+}
+
+void* memalign (std::size_t alignment, std::size_t size) noexcept
+{
+    countAllocation();
+    return __libc_memalign (alignment, size);
+}
+
+void* aligned_alloc (std::size_t alignment, std::size_t size) noexcept
+{
+    countAllocation();
+    return __libc_memalign (alignment, size);
+}
+
+int posix_memalign (void** result, std::size_t alignment, std::size_t size) noexcept
+{
+    countAllocation();
+    *result = __libc_memalign (alignment, size);
+    return *result != nullptr ? 0 : ENOMEM;
+}
+
+void free (void* pointer) noexcept
+{
+    countFree (pointer);
+    __libc_free (pointer);
+}
+}

@@ -1,0 +1,25 @@
+#pragma once
+
+/** Counts heap allocations and frees made on the calling thread while an instance exists.
+    Linking HeapCounter.cpp replaces the global operator new and delete and the C allocator. */
+class HeapCounter
+{
+public:
+    /** Starts counting on this thread. */
+    HeapCounter() noexcept;
+
+    /** Stops counting on this thread. */
+    ~HeapCounter();
+
+    HeapCounter (const HeapCounter&) = delete;
+    HeapCounter& operator= (const HeapCounter&) = delete;
+
+    /** Allocations counted so far, on every thread. */
+    static long allocations() noexcept;
+
+    /** Frees counted so far, on every thread. */
+    static long frees() noexcept;
+
+    /** Sets both counts back to zero. */
+    static void reset() noexcept;
+};
