@@ -92,30 +92,35 @@ void SampleAnalyzer::launch (std::function<void()> onFinished)
     runPitch = samplePitch;
     runReverse = reverse;
     finishedCallback = std::move (onFinished);
+    runNumber = runCounter.load();
     startThread();
 }
 
 void SampleAnalyzer::run()
 {
-    const unsigned int runNumber = runCounter.load();
     auto onFinished = std::move (finishedCallback);
+    const unsigned int launched = runNumber;
 
-    prompt->jobStarted (title);
-    outcome = perform();
-    prompt->jobFinished();
-    completionEvent.signal();
-
-    if (onFinished != nullptr)
-        deliver (std::move (onFinished), runNumber);
-}
-
-SampleAnalyzer::Outcome SampleAnalyzer::perform()
-{
     samples.clear();
     sampleRate = 0.0;
     if (runPath.isEmpty())
-        return Outcome::noFile;
+    {
+        outcome = Outcome::noFile;
+    }
+    else
+    {
+        prompt->jobStarted (title);
+        outcome = loadAndAnalyze();
+        prompt->jobFinished();
+    }
+    completionEvent.signal();
 
+    if (onFinished != nullptr)
+        deliver (std::move (onFinished), launched);
+}
+
+SampleAnalyzer::Outcome SampleAnalyzer::loadAndAnalyze()
+{
     try
     {
         if (const auto failure = loadSample())
@@ -218,11 +223,11 @@ void SampleAnalyzer::analyzeLoadedSample()
     partials.swap (result);
 }
 
-void SampleAnalyzer::deliver (std::function<void()> onFinished, unsigned int runNumber)
+void SampleAnalyzer::deliver (std::function<void()> onFinished, unsigned int launched)
 {
-    auto finish = [this, token = alive, runNumber, onFinished = std::move (onFinished)]
+    auto finish = [this, token = alive, launched, onFinished = std::move (onFinished)]
     {
-        if (! *token || runCounter.load() != runNumber)
+        if (! *token || runCounter.load() != launched)
             return;
         completionEvent.wait (0);
         onFinished();

@@ -60,7 +60,8 @@ public:
     bool runAndWait();
 
     /** Starts a run and returns at once; onFinished follows on the message thread after the run,
-        or on the job's thread when no message manager exists. A newer run or stopAnalysis() cancels it. */
+        or on the job's thread when no message manager exists (then it must not start another run).
+        A newer run or stopAnalysis() cancels it. */
     void runAsync (std::function<void()> onFinished);
 
     /** Asks an active run to stop (it still finishes an analysis in progress), waits for it and
@@ -88,12 +89,12 @@ public:
 private:
     void run() override;
     void launch (std::function<void()> onFinished);
-    Outcome perform();
+    Outcome loadAndAnalyze();
     std::optional<Outcome> loadSample();
     std::unique_ptr<juce::AudioFormatReader> openReader() const;
     bool readMono (juce::AudioFormatReader& reader);
     void analyzeLoadedSample();
-    void deliver (std::function<void()> onFinished, unsigned int runNumber);
+    void deliver (std::function<void()> onFinished, unsigned int launched);
 
     juce::AudioFormatManager& formatManager;
     CompletionEvent& completionEvent;
@@ -105,6 +106,7 @@ private:
     double runPitch = 440.0;
     bool runReverse = false;
     std::function<void()> finishedCallback;
+    unsigned int runNumber = 0;
 
     Loris::PartialList partials;
     std::vector<double> samples;
