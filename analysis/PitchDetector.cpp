@@ -6,8 +6,9 @@
 
 namespace
 {
-// Lags worked out together; each keeps its own sum in index order, so every value equals the sum of that lag alone.
-constexpr int lagBlock = 8;
+// Lags worked out together: enough independent sums to hide the adder's latency once vectorised.
+// Each lag still adds its terms in index order, so its value equals the sum for that lag alone.
+constexpr int lagBlock = 32;
 // Keeps the segment length well inside an int.
 constexpr double largestMaxLag = 1 << 28;
 } // namespace
