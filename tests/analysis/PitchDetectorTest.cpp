@@ -20,7 +20,7 @@ public:
     using PitchDetector::getCorrelation;
 };
 
-// The design's estimate computed the slow way: every lag of the segment, normalised by the
+// The estimate computed the slow way: every lag of the segment, normalised by the
 // largest magnitude found among all of them.
 struct FullEstimate
 {

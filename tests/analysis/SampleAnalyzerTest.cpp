@@ -376,6 +376,19 @@ juce::MemoryBlock startOf (const juce::File& file, std::size_t bytes)
     return data;
 }
 
+// A tone file with some bytes after the start of a chunk overwritten.
+juce::String patchedIn (const juce::File& folder, const char* name, const char* chunk, std::size_t offset, std::vector<unsigned char> patch)
+{
+    const auto source = samplefiles::write (folder.getChildFile (name), { samplefiles::sine (440.0, 44100.0, 44100) }, 44100.0, 16);
+    juce::MemoryBlock bytes;
+    source.loadFileAsData (bytes);
+    const auto data = static_cast<unsigned char*> (bytes.getData());
+    const auto start = static_cast<std::size_t> (std::search (data, data + bytes.getSize(), chunk, chunk + 4) - data);
+    std::copy (patch.begin(), patch.end(), data + start + offset);
+    source.replaceWithData (bytes.getData(), bytes.getSize());
+    return source.getFullPathName();
+}
+
 juce::String floatsIn (const juce::File& folder, std::vector<float> x)
 {
     return samplefiles::write (folder.getChildFile ("floats.wav"), { std::move (x) }, 44100.0, 32).getFullPathName();
@@ -434,6 +447,10 @@ const BadInput badInputs[] = {
                    }, 352.0, 440.0, O::loadFailed },
         // JUCE reads the frames present and silence for the rest the header promises.
         BadInput { "truncatedData", [] (auto& d) { return bytesIn (d, "short.wav", startOf (juce::File (toneIn (d)), 20000)); }, 352.0, 440.0, O::analysed },
+        BadInput { "zeroChannels", [] (auto& d) { return patchedIn (d, "channels.wav", "fmt ", 10, { 0, 0 }); }, 352.0, 440.0, O::loadFailed },
+        BadInput { "zeroSampleRate", [] (auto& d) { return patchedIn (d, "rate.wav", "fmt ", 12, { 0, 0, 0, 0 }); }, 352.0, 440.0, O::loadFailed },
+        BadInput { "notANumberSampleRate", [] (auto& d) { return patchedIn (d, "rate.aif", "COMM", 16, { 0x7f, 0xff, 0xc0, 0, 0, 0, 0, 0, 0, 0 }); }, 352.0, 440.0, O::loadFailed },
+        BadInput { "infiniteSampleRate", [] (auto& d) { return patchedIn (d, "rate.aif", "COMM", 16, { 0x7f, 0xff, 0x80, 0, 0, 0, 0, 0, 0, 0 }); }, 352.0, 440.0, O::loadFailed },
         BadInput { "zeroFrames", [] (auto& d) { return floatsIn (d, {}); }, 352.0, 440.0, O::loadFailed },
         BadInput { "nanSample", [] (auto& d) { return floatsIn (d, { 0.1f, std::numeric_limits<float>::quiet_NaN(), 0.1f }); }, 352.0, 440.0, O::loadFailed },
         BadInput { "infiniteSample", [] (auto& d) { return floatsIn (d, { 0.1f, -std::numeric_limits<float>::infinity() }); }, 352.0, 440.0, O::loadFailed },
