@@ -36,8 +36,16 @@ void ProgressWindowPrompt::jobFinished()
     running = false;
 }
 
-// The box only captures what it owns, so it may outlive both the job and this prompt.
 bool ProgressWindowPrompt::askOkCancel (const juce::String& title, const juce::String& message)
+{
+    setAsking (true);
+    const bool ok = waitForAnswer (title, message);
+    setAsking (false);
+    return ok;
+}
+
+// The box only captures what it owns, so it may outlive both the job and this prompt.
+bool ProgressWindowPrompt::waitForAnswer (const juce::String& title, const juce::String& message)
 {
     auto answer = std::make_shared<std::promise<bool>>();
     auto reply = answer->get_future();
@@ -75,21 +83,29 @@ void ProgressWindowPrompt::showWarning (const juce::String& title, const juce::S
     });
 }
 
+void ProgressWindowPrompt::setAsking (bool isAsking)
+{
+    const juce::ScopedLock sl (lock);
+    asking = isAsking;
+}
+
 void ProgressWindowPrompt::timerCallback()
 {
     juce::String title, text;
-    bool jobRunning;
+    bool jobRunning, showWindow;
     {
         const juce::ScopedLock sl (lock);
         title = windowTitle;
         text = status;
         jobRunning = running;
+        showWindow = running && ! asking;
         // Stopped under the lock, so a run that starts meanwhile restarts the timer after this.
         if (! jobRunning)
             stopTimer();
     }
 
-    if (! jobRunning)
+    // Only the topmost modal window takes input: a window opened over the question would block it.
+    if (! showWindow)
     {
         closeWindow();
         return;

@@ -23,6 +23,8 @@ public:
 
 private:
     void timerCallback() override;
+    void setAsking (bool isAsking);
+    bool waitForAnswer (const juce::String& title, const juce::String& message);
     void openWindow (const juce::String& title);
     void closeWindow();
 
@@ -30,6 +32,7 @@ private:
     juce::String windowTitle;
     juce::String status;
     bool running = false;
+    bool asking = false;
     std::unique_ptr<juce::AlertWindow> window;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (ProgressWindowPrompt)
