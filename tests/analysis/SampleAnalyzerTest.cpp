@@ -173,7 +173,8 @@ TEST_P (SampleAnalyzerFormat, AnalysesASineIntoLabelledSortedPartials)
 }
 
 INSTANTIATE_TEST_SUITE_P (Formats, SampleAnalyzerFormat,
-                          ::testing::Values (FormatCase { "wav16", "tone.wav", 16 }, FormatCase { "wavFloat", "tone.wav", 32 },
+                          ::testing::Values (FormatCase { "wav8", "tone.wav", 8 }, FormatCase { "wav16", "tone.wav", 16 },
+                                             FormatCase { "wavFloat", "tone.wav", 32 },
                                              FormatCase { "aiff24", "tone.aif", 24 }, FormatCase { "flac16", "tone.flac", 16 },
                                              FormatCase { "oggVorbis", "tone.ogg", 16 }),
                           [] (const auto& testCase) { return std::string (testCase.param.name); });
