@@ -2,12 +2,11 @@
 
 #include <chrono>
 
+// Notifies under the lock: a waiter woken early may otherwise return and destroy the event mid-notify.
 void CompletionEvent::signal()
 {
-    {
-        const std::lock_guard<std::mutex> lock (mutex);
-        isSet = true;
-    }
+    const std::lock_guard<std::mutex> lock (mutex);
+    isSet = true;
     condition.notify_one();
 }
 
