@@ -1,0 +1,25 @@
+#pragma once
+
+#include <juce_core/juce_core.h>
+
+/** How the analysis job talks to the user. Every call comes from the job's thread. */
+class AnalysisPrompt
+{
+public:
+    virtual ~AnalysisPrompt() = default;
+
+    /** A run has begun; a progress window may appear with this title. */
+    virtual void jobStarted (const juce::String& title) = 0;
+
+    /** Replaces the one-line status text of the running job. */
+    virtual void setStatus (const juce::String& text) = 0;
+
+    /** Asks an OK/Cancel question; may block the job's thread until answered. True means OK. */
+    virtual bool askOkCancel (const juce::String& title, const juce::String& message) = 0;
+
+    /** Shows a warning without waiting for the user to dismiss it. */
+    virtual void showWarning (const juce::String& title, const juce::String& message) = 0;
+
+    /** The run has ended; a progress window should go away. */
+    virtual void jobFinished() = 0;
+};

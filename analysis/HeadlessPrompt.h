@@ -1,0 +1,23 @@
+#pragma once
+
+#include "AnalysisPrompt.h"
+
+/** The prompt for hosts without a display: no window, warnings on stderr, a fixed answer to questions. */
+class HeadlessPrompt : public AnalysisPrompt
+{
+public:
+    /** With loadLongSamples false, the long-sample question is answered with Cancel. */
+    explicit HeadlessPrompt (bool loadLongSamples = false);
+
+    /** Sets the answer to the long-sample question: true loads, false cancels. */
+    void setLoadLongSamples (bool shouldLoad) noexcept { loadLongSamples = shouldLoad; }
+
+    void jobStarted (const juce::String&) override {}
+    void setStatus (const juce::String&) override {}
+    bool askOkCancel (const juce::String& title, const juce::String& message) override;
+    void showWarning (const juce::String& title, const juce::String& message) override;
+    void jobFinished() override {}
+
+private:
+    bool loadLongSamples;
+};

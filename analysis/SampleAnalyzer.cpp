@@ -1,0 +1,238 @@
+#include "SampleAnalyzer.h"
+
+#include "HeadlessPrompt.h"
+#include "loris/Analyzer.h"
+#include "loris/Channelizer.h"
+
+#include <juce_events/juce_events.h>
+
+#include <algorithm>
+#include <cmath>
+#include <stdexcept>
+
+namespace
+{
+const juce::String warningTitle ("Ooops...");
+const juce::String loadFailureText ("Glossolaria can not load file, sorry...");
+const juce::String questionTitle ("Do you...?");
+const juce::String questionText ("Do you REALLY want to load sample longer than 20 sec?");
+
+constexpr double longSampleSeconds = 20.0;
+constexpr int framesPerRead = 1 << 16;
+
+bool hasUsableFormat (const juce::AudioFormatReader& reader)
+{
+    return reader.numChannels > 0 && reader.lengthInSamples > 0
+           && reader.sampleRate > 0.0 && std::isfinite (reader.sampleRate);
+}
+
+// Channel 0 takes the larger of the two values; a failed comparison (NaN) keeps channel 0.
+void mergeToMono (const juce::AudioBuffer<float>& block, int frames, double* destination)
+{
+    const float* first = block.getReadPointer (0);
+    const float* second = block.getReadPointer (block.getNumChannels() - 1);
+    for (int i = 0; i < frames; ++i)
+        destination[i] = static_cast<double> (second[i] > first[i] ? second[i] : first[i]);
+}
+} // namespace
+
+SampleAnalyzer::SampleAnalyzer (juce::AudioFormatManager& formats, CompletionEvent& completion, const juce::String& windowTitle)
+    : juce::Thread ("Sample analysis"),
+      formatManager (formats),
+      completionEvent (completion),
+      title (windowTitle),
+      prompt (std::make_unique<HeadlessPrompt>())
+{
+}
+
+SampleAnalyzer::~SampleAnalyzer()
+{
+    stopAnalysis();
+    *alive = false;
+}
+
+void SampleAnalyzer::setPrompt (std::unique_ptr<AnalysisPrompt> newPrompt)
+{
+    jassert (! isRunning());
+    prompt = newPrompt != nullptr ? std::move (newPrompt) : std::make_unique<HeadlessPrompt>();
+}
+
+void SampleAnalyzer::startAnalysis()
+{
+    launch (nullptr);
+}
+
+bool SampleAnalyzer::runAndWait()
+{
+    startAnalysis();
+    completionEvent.wait();
+    return lastRunSucceeded();
+}
+
+void SampleAnalyzer::runAsync (std::function<void()> onFinished)
+{
+    launch (std::move (onFinished));
+}
+
+void SampleAnalyzer::stopAnalysis()
+{
+    ++runCounter;
+    signalThreadShouldExit();
+    waitForThreadToExit (-1);
+}
+
+void SampleAnalyzer::launch (std::function<void()> onFinished)
+{
+    stopAnalysis();
+    // A signal that nobody consumed belongs to a run that has ended; it must not end the next wait.
+    completionEvent.wait (0);
+
+    runPath = filePath;
+    runResolution = frequencyResolution;
+    runPitch = samplePitch;
+    runReverse = reverse;
+    finishedCallback = std::move (onFinished);
+    runNumber = runCounter.load();
+    startThread();
+}
+
+void SampleAnalyzer::run()
+{
+    auto onFinished = std::move (finishedCallback);
+    const unsigned int launched = runNumber;
+
+    samples.clear();
+    sampleRate = 0.0;
+    if (runPath.isEmpty())
+    {
+        outcome = Outcome::noFile;
+    }
+    else
+    {
+        prompt->jobStarted (title);
+        outcome = loadAndAnalyze();
+        prompt->jobFinished();
+    }
+    completionEvent.signal();
+
+    if (onFinished != nullptr)
+        deliver (std::move (onFinished), launched);
+}
+
+SampleAnalyzer::Outcome SampleAnalyzer::loadAndAnalyze()
+{
+    try
+    {
+        if (const auto failure = loadSample())
+        {
+            if (*failure != Outcome::stopped)
+                prompt->showWarning (warningTitle, loadFailureText);
+            return *failure;
+        }
+        if (threadShouldExit())
+            return Outcome::stopped;
+
+        analyzeLoadedSample();
+        return Outcome::analysed;
+    }
+    catch (const std::exception& error)
+    {
+        prompt->showWarning (warningTitle, loadFailureText + "\n" + error.what());
+        return Outcome::failed;
+    }
+}
+
+std::optional<SampleAnalyzer::Outcome> SampleAnalyzer::loadSample()
+{
+    const auto reader = openReader();
+    if (reader == nullptr)
+        return Outcome::loadFailed;
+
+    const double seconds = static_cast<double> (reader->lengthInSamples) / reader->sampleRate;
+    if (seconds > longSampleSeconds && ! prompt->askOkCancel (questionTitle, questionText))
+        return threadShouldExit() ? Outcome::stopped : Outcome::declined;
+
+    prompt->setStatus ("Reading file...");
+    if (! readMono (*reader))
+    {
+        samples.clear();
+        return Outcome::loadFailed;
+    }
+    sampleRate = reader->sampleRate;
+    return std::nullopt;
+}
+
+std::unique_ptr<juce::AudioFormatReader> SampleAnalyzer::openReader() const
+{
+    if (! juce::File::isAbsolutePath (runPath))
+        return nullptr;
+
+    const juce::File file (runPath);
+    if (! file.existsAsFile())
+        return nullptr;
+
+    std::unique_ptr<juce::AudioFormatReader> reader (formatManager.createReaderFor (file));
+    if (reader != nullptr && ! hasUsableFormat (*reader))
+        reader.reset();
+    return reader;
+}
+
+bool SampleAnalyzer::readMono (juce::AudioFormatReader& reader)
+{
+    // Only two-channel files are merged; any other count is analysed from its first channel.
+    const int channels = reader.numChannels == 2 ? 2 : 1;
+    const juce::int64 length = reader.lengthInSamples;
+    samples.resize (static_cast<std::size_t> (length));
+
+    juce::AudioBuffer<float> block (channels, static_cast<int> (std::min<juce::int64> (framesPerRead, length)));
+    for (juce::int64 start = 0; start < length; start += framesPerRead)
+    {
+        const int frames = static_cast<int> (std::min<juce::int64> (framesPerRead, length - start));
+        if (! reader.read (block.getArrayOfWritePointers(), channels, start, frames))
+            return false;
+        mergeToMono (block, frames, samples.data() + start);
+    }
+
+    if (runReverse)
+        std::reverse (samples.begin(), samples.end());
+
+    // The synthesizer would carry a NaN or an infinity straight to the output.
+    return std::all_of (samples.begin(), samples.end(), [] (double x) { return std::isfinite (x); });
+}
+
+void SampleAnalyzer::analyzeLoadedSample()
+{
+    prompt->setStatus ("Anayzing sample...");
+
+    // The channelizer rejects a pitch <= 0 but would label every partial 0 for a NaN or infinite one.
+    if (! std::isfinite (runPitch))
+        throw std::invalid_argument ("Sample pitch must be a finite frequency.");
+
+    // Both are made before the long analysis so that bad settings fail at once.
+    Loris::Analyzer analyzer (runResolution, 2.0 * runResolution);
+    const Loris::Channelizer channelizer (runPitch, 0.0);
+    analyzer.analyze (samples, sampleRate);
+
+    Loris::PartialList result;
+    result.swap (analyzer.partials());
+
+    prompt->setStatus ("Processing partials...");
+    channelizer.channelize (result.begin(), result.end());
+    result.sort ([] (const Loris::Partial& a, const Loris::Partial& b) { return a.startTime() < b.startTime(); });
+
+    partials.swap (result);
+}
+
+void SampleAnalyzer::deliver (std::function<void()> onFinished, unsigned int launched)
+{
+    auto finish = [this, token = alive, launched, onFinished = std::move (onFinished)]
+    {
+        if (! *token || runCounter.load() != launched)
+            return;
+        completionEvent.wait (0);
+        onFinished();
+    };
+
+    if (! juce::MessageManager::callAsync (finish))
+        finish();
+}

@@ -1,0 +1,31 @@
+#pragma once
+
+#include "analysis/AnalysisPrompt.h"
+#include "analysis/CompletionEvent.h"
+
+#include <utility>
+#include <vector>
+
+/** A prompt that records what the job shows and answers questions as configured.
+    Read it only after the run has ended. */
+class RecordingPrompt : public AnalysisPrompt
+{
+public:
+    using Box = std::pair<juce::String, juce::String>;
+
+    bool answer = false;          ///< reply to every question
+    bool holdQuestions = false;   ///< keep the question open until the job is asked to stop
+    CompletionEvent questionAsked;
+
+    std::vector<juce::String> startedTitles;
+    std::vector<juce::String> statuses;
+    std::vector<Box> questions;
+    std::vector<Box> warnings;
+    int finishedRuns = 0;
+
+    void jobStarted (const juce::String& title) override { startedTitles.push_back (title); }
+    void setStatus (const juce::String& text) override { statuses.push_back (text); }
+    bool askOkCancel (const juce::String& title, const juce::String& message) override;
+    void showWarning (const juce::String& title, const juce::String& message) override { warnings.emplace_back (title, message); }
+    void jobFinished() override { ++finishedRuns; }
+};

@@ -1,0 +1,478 @@
+#include "analysis/HeadlessPrompt.h"
+#include "analysis/SampleAnalyzer.h"
+#include "RecordingPrompt.h"
+#include "SampleFiles.h"
+
+#include <juce_events/juce_events.h>
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <functional>
+#include <limits>
+#include <thread>
+#include <tuple>
+
+namespace
+{
+const juce::String title ("Glossolaria is loading...");
+const juce::String warningTitle ("Ooops...");
+const juce::String loadFailure ("Glossolaria can not load file, sorry...");
+const juce::String questionTitle ("Do you...?");
+const juce::String question ("Do you REALLY want to load sample longer than 20 sec?");
+constexpr double quietNaN = std::numeric_limits<double>::quiet_NaN();
+constexpr double infinity = std::numeric_limits<double>::infinity();
+constexpr int longWait = 120000;
+
+using Fingerprint = std::vector<std::tuple<int, double, double, std::size_t>>;
+
+Fingerprint fingerprint (const Loris::PartialList& partials)
+{
+    Fingerprint result;
+    for (const auto& p : partials)
+        result.emplace_back (p.label(), p.startTime(), p.endTime(), p.numBreakpoints());
+    return result;
+}
+
+double meanFrequency (const Loris::Partial& partial)
+{
+    double sum = 0.0;
+    for (const auto& [time, bp] : partial)
+        sum += bp.frequency();
+    return sum / static_cast<double> (partial.numBreakpoints());
+}
+
+double peakAmplitude (const Loris::Partial& partial)
+{
+    double peak = 0.0;
+    for (const auto& [time, bp] : partial)
+        peak = std::max (peak, bp.amplitude());
+    return peak;
+}
+
+const Loris::Partial& loudest (const Loris::PartialList& partials)
+{
+    return *std::max_element (partials.begin(), partials.end(), [] (const auto& a, const auto& b)
+    {
+        return peakAmplitude (a) < peakAmplitude (b);
+    });
+}
+
+// Sorted by start time, and each label is the harmonic of the pitch nearest the partial's mean frequency.
+void expectSortedAndLabelled (const Loris::PartialList& partials, double pitch)
+{
+    double previousStart = -std::numeric_limits<double>::infinity();
+    for (const auto& p : partials)
+    {
+        EXPECT_GE (p.startTime(), previousStart);
+        previousStart = p.startTime();
+        EXPECT_EQ (p.label(), static_cast<int> (std::lround (meanFrequency (p) / pitch)));
+    }
+}
+
+std::vector<float> ramp (int frames)
+{
+    std::vector<float> x (static_cast<std::size_t> (frames));
+    for (int n = 0; n < frames; ++n)
+        x[static_cast<std::size_t> (n)] = 0.01f * static_cast<float> (n + 1);
+    return x;
+}
+
+std::vector<double> widened (const std::vector<float>& x)
+{
+    return { x.begin(), x.end() };
+}
+} // namespace
+
+class SampleAnalyzerTest : public ::testing::Test
+{
+protected:
+    SampleAnalyzerTest()
+    {
+        formats.registerBasicFormats();
+        folder.createDirectory();
+        freshPrompt();
+    }
+
+    ~SampleAnalyzerTest() override
+    {
+        analyzer.stopAnalysis();
+        folder.deleteRecursively();
+    }
+
+    RecordingPrompt& freshPrompt()
+    {
+        auto recording = std::make_unique<RecordingPrompt>();
+        prompt = recording.get();
+        analyzer.setPrompt (std::move (recording));
+        return *prompt;
+    }
+
+    juce::File tone (const juce::String& name, double seconds = 1.0, double rate = 44100.0, int bits = 16)
+    {
+        const int frames = static_cast<int> (std::lround (seconds * rate));
+        return samplefiles::write (folder.getChildFile (name), { samplefiles::sine (440.0, rate, frames) }, rate, bits);
+    }
+
+    void setInputs (const juce::String& path, double resolution = 352.0, double pitch = 440.0, bool reverse = false)
+    {
+        analyzer.filePath = path;
+        analyzer.frequencyResolution = resolution;
+        analyzer.samplePitch = pitch;
+        analyzer.reverse = reverse;
+    }
+
+    // A successful analysis whose partials later failures must leave in place.
+    Fingerprint analyseBaseline()
+    {
+        setInputs (tone ("baseline.wav").getFullPathName());
+        EXPECT_TRUE (analyzer.runAndWait());
+        EXPECT_FALSE (analyzer.copyPartials().empty());
+        freshPrompt();
+        return fingerprint (analyzer.copyPartials());
+    }
+
+    juce::AudioFormatManager formats;
+    CompletionEvent done;
+    SampleAnalyzer analyzer { formats, done, title };
+    RecordingPrompt* prompt = nullptr;
+    const juce::File folder = juce::File::getSpecialLocation (juce::File::tempDirectory)
+                                  .getNonexistentChildFile ("glossolaria-analysis-test", "", false);
+};
+
+struct FormatCase
+{
+    const char* name;
+    const char* fileName;
+    int bits;
+};
+
+class SampleAnalyzerFormat : public SampleAnalyzerTest,
+                             public ::testing::WithParamInterface<FormatCase> {};
+
+TEST_P (SampleAnalyzerFormat, AnalysesASineIntoLabelledSortedPartials)
+{
+    setInputs (tone (GetParam().fileName, 1.0, 44100.0, GetParam().bits).getFullPathName());
+    ASSERT_TRUE (analyzer.runAndWait());
+
+    EXPECT_EQ (analyzer.getSampleRate(), 44100.0);
+    EXPECT_EQ (analyzer.getSamples().size(), 44100u);
+    const auto partials = analyzer.copyPartials();
+    ASSERT_FALSE (partials.empty());
+    expectSortedAndLabelled (partials, 440.0);
+    const auto& main = loudest (partials);
+    EXPECT_EQ (main.label(), 1);
+    EXPECT_NEAR (meanFrequency (main), 440.0, 1.0);
+    EXPECT_NEAR (peakAmplitude (main), 0.5, 0.05);
+
+    EXPECT_EQ (prompt->startedTitles, std::vector<juce::String> { title });
+    EXPECT_EQ (prompt->statuses, (std::vector<juce::String> { "Reading file...", "Anayzing sample...", "Processing partials..." }));
+    EXPECT_TRUE (prompt->questions.empty());
+    EXPECT_TRUE (prompt->warnings.empty());
+    EXPECT_EQ (prompt->finishedRuns, 1);
+}
+
+INSTANTIATE_TEST_SUITE_P (Formats, SampleAnalyzerFormat,
+                          ::testing::Values (FormatCase { "wav8", "tone.wav", 8 }, FormatCase { "wav16", "tone.wav", 16 },
+                                             FormatCase { "wavFloat", "tone.wav", 32 },
+                                             FormatCase { "aiff24", "tone.aif", 24 }, FormatCase { "flac16", "tone.flac", 16 },
+                                             FormatCase { "oggVorbis", "tone.ogg", 16 }),
+                          [] (const auto& testCase) { return std::string (testCase.param.name); });
+
+TEST_F (SampleAnalyzerTest, StereoBecomesTheSignedLargerValueOfEachFrame)
+{
+    const float notANumber = std::numeric_limits<float>::quiet_NaN();
+    const std::vector<float> left { -0.5f, 0.3f, 0.25f, -0.1f };
+    const std::vector<float> right { 0.2f, -0.9f, notANumber, -0.7f };
+    setInputs (samplefiles::write (folder.getChildFile ("stereo.wav"), { left, right }, 44100.0, 32).getFullPathName());
+    analyzer.runAndWait();
+    EXPECT_EQ (analyzer.getSamples(), widened ({ 0.2f, 0.3f, 0.25f, -0.1f }));
+}
+
+TEST_F (SampleAnalyzerTest, ReverseStartsWithTheLastFrame)
+{
+    const auto x = ramp (1000);
+    setInputs (samplefiles::write (folder.getChildFile ("ramp.wav"), { x }, 44100.0, 32).getFullPathName(), 352.0, 440.0, true);
+    analyzer.runAndWait();
+    const auto expected = widened ({ x.rbegin(), x.rend() });
+    EXPECT_EQ (analyzer.getSamples(), expected);
+}
+
+TEST_F (SampleAnalyzerTest, MoreThanTwoChannelsUseTheFirstChannelOnly)
+{
+    for (const int channels : { 3, 4, 8 })
+    {
+        samplefiles::Channels data;
+        for (int c = 0; c < channels; ++c)
+            data.push_back (ramp (500));
+        for (auto& value : data[1])
+            value += 0.2f; // larger than channel 0, so a merge would show
+        setInputs (samplefiles::write (folder.getChildFile ("multi.wav"), data, 44100.0, 32).getFullPathName());
+        analyzer.runAndWait();
+        EXPECT_EQ (analyzer.getSamples(), widened (data[0])) << channels << " channels";
+    }
+}
+
+struct LengthCase
+{
+    const char* name;
+    int frames; // at 8000 Hz
+    bool answer;
+    bool asks;
+    SampleAnalyzer::Outcome outcome;
+};
+
+class SampleAnalyzerLength : public SampleAnalyzerTest,
+                             public ::testing::WithParamInterface<LengthCase> {};
+
+TEST_P (SampleAnalyzerLength, AsksOnlyAboutSamplesLongerThanTwentySeconds)
+{
+    const auto baseline = analyseBaseline();
+    const auto& c = GetParam();
+    prompt->answer = c.answer;
+    setInputs (samplefiles::write (folder.getChildFile ("long.wav"), { std::vector<float> (static_cast<std::size_t> (c.frames), 0.0f) }, 8000.0, 16)
+                   .getFullPathName());
+    analyzer.runAndWait();
+
+    EXPECT_EQ (analyzer.lastOutcome(), c.outcome);
+    if (c.asks)
+        EXPECT_EQ (prompt->questions, (std::vector<RecordingPrompt::Box> { { questionTitle, question } }));
+    else
+        EXPECT_TRUE (prompt->questions.empty());
+
+    if (c.outcome == SampleAnalyzer::Outcome::declined)
+    {
+        EXPECT_EQ (prompt->warnings, (std::vector<RecordingPrompt::Box> { { warningTitle, loadFailure } }));
+        EXPECT_EQ (fingerprint (analyzer.copyPartials()), baseline);
+        EXPECT_TRUE (analyzer.getSamples().empty());
+    }
+    else
+    {
+        EXPECT_TRUE (prompt->warnings.empty());
+        EXPECT_EQ (analyzer.getSamples().size(), static_cast<std::size_t> (c.frames));
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P (Durations, SampleAnalyzerLength,
+                          ::testing::Values (LengthCase { "exactly20s", 160000, false, false, SampleAnalyzer::Outcome::analysed },
+                                             LengthCase { "longerCancelled", 160080, false, true, SampleAnalyzer::Outcome::declined },
+                                             LengthCase { "longerAccepted", 160080, true, true, SampleAnalyzer::Outcome::analysed }),
+                          [] (const auto& testCase) { return std::string (testCase.param.name); });
+
+TEST_F (SampleAnalyzerTest, EmptyPathDoesNothingAndShowsNothing)
+{
+    const auto baseline = analyseBaseline();
+    setInputs ({});
+    EXPECT_FALSE (analyzer.runAndWait());
+    EXPECT_EQ (analyzer.lastOutcome(), SampleAnalyzer::Outcome::noFile);
+    EXPECT_EQ (fingerprint (analyzer.copyPartials()), baseline);
+    EXPECT_TRUE (analyzer.getSamples().empty());
+    EXPECT_EQ (analyzer.getSampleRate(), 0.0);
+    EXPECT_TRUE (prompt->startedTitles.empty());
+    EXPECT_TRUE (prompt->statuses.empty());
+    EXPECT_TRUE (prompt->questions.empty());
+    EXPECT_TRUE (prompt->warnings.empty());
+}
+
+TEST_F (SampleAnalyzerTest, StopDuringTheQuestionEndsTheRunQuietly)
+{
+    const auto baseline = analyseBaseline();
+    prompt->holdQuestions = true;
+    setInputs (tone ("long.wav", 20.5, 8000.0).getFullPathName());
+    analyzer.startAnalysis();
+    prompt->questionAsked.wait();
+    analyzer.stopAnalysis();
+
+    EXPECT_TRUE (done.wait (0)) << "the run signalled its end";
+    EXPECT_EQ (analyzer.lastOutcome(), SampleAnalyzer::Outcome::stopped);
+    EXPECT_TRUE (prompt->warnings.empty());
+    EXPECT_EQ (fingerprint (analyzer.copyPartials()), baseline);
+}
+
+TEST_F (SampleAnalyzerTest, DefaultPromptDeclinesLongSamples)
+{
+    SampleAnalyzer headless (formats, done, title);
+    headless.filePath = tone ("long.wav", 20.01, 8000.0).getFullPathName();
+    testing::internal::CaptureStderr();
+    EXPECT_FALSE (headless.runAndWait());
+    const std::string printed = testing::internal::GetCapturedStderr();
+    EXPECT_EQ (headless.lastOutcome(), SampleAnalyzer::Outcome::declined);
+    EXPECT_NE (printed.find (loadFailure.toStdString()), std::string::npos) << printed;
+    EXPECT_NE (printed.find (warningTitle.toStdString()), std::string::npos) << printed;
+}
+
+TEST (HeadlessPrompt, AnswersQuestionsAsConfigured)
+{
+    HeadlessPrompt prompt;
+    EXPECT_FALSE (prompt.askOkCancel (questionTitle, question));
+    prompt.setLoadLongSamples (true);
+    EXPECT_TRUE (prompt.askOkCancel (questionTitle, question));
+    EXPECT_TRUE (HeadlessPrompt (true).askOkCancel (questionTitle, question));
+}
+
+TEST_F (SampleAnalyzerTest, AsyncRunWithoutMessageManagerCallsBackOnTheJobThread)
+{
+    setInputs (tone ("tone.wav").getFullPathName());
+    CompletionEvent called;
+    std::thread::id caller;
+    analyzer.runAsync ([&]
+    {
+        caller = std::this_thread::get_id();
+        called.signal();
+    });
+    ASSERT_TRUE (called.wait (longWait));
+    EXPECT_NE (caller, std::this_thread::get_id());
+    EXPECT_TRUE (analyzer.lastRunSucceeded());
+    EXPECT_FALSE (done.wait (0)) << "the callback consumed the completion signal";
+}
+
+TEST_F (SampleAnalyzerTest, AsyncRunCallsBackOnTheMessageThreadAndANewerRunSupersedesIt)
+{
+    auto* messageManager = juce::MessageManager::getInstance();
+    setInputs (tone ("tone.wav").getFullPathName());
+    int supersededCalls = 0;
+    bool onMessageThread = false;
+    analyzer.runAsync ([&] { ++supersededCalls; });
+    analyzer.runAsync ([&]
+    {
+        onMessageThread = messageManager->isThisTheMessageThread();
+        messageManager->stopDispatchLoop();
+    });
+    messageManager->runDispatchLoop();
+
+    EXPECT_EQ (supersededCalls, 0);
+    EXPECT_TRUE (onMessageThread);
+    EXPECT_TRUE (analyzer.lastRunSucceeded());
+    EXPECT_FALSE (done.wait (0));
+    juce::MessageManager::deleteInstance();
+}
+
+struct BadInput
+{
+    const char* name;
+    std::function<juce::String (const juce::File& folder)> path;
+    double resolution;
+    double pitch;
+    SampleAnalyzer::Outcome outcome;
+};
+
+juce::String toneIn (const juce::File& folder, double rate = 44100.0)
+{
+    return samplefiles::write (folder.getChildFile ("tone.wav"), { samplefiles::sine (440.0, rate, static_cast<int> (rate)) }, rate, 16)
+        .getFullPathName();
+}
+
+juce::String bytesIn (const juce::File& folder, const char* name, const juce::MemoryBlock& bytes)
+{
+    const auto file = folder.getChildFile (name);
+    file.replaceWithData (bytes.getData(), bytes.getSize());
+    return file.getFullPathName();
+}
+
+juce::MemoryBlock startOf (const juce::File& file, std::size_t bytes)
+{
+    juce::MemoryBlock data;
+    file.loadFileAsData (data);
+    data.setSize (bytes);
+    return data;
+}
+
+// A tone file with some bytes after the start of a chunk overwritten.
+juce::String patchedIn (const juce::File& folder, const char* name, const char* chunk, std::size_t offset, std::vector<unsigned char> patch)
+{
+    const auto source = samplefiles::write (folder.getChildFile (name), { samplefiles::sine (440.0, 44100.0, 44100) }, 44100.0, 16);
+    juce::MemoryBlock bytes;
+    source.loadFileAsData (bytes);
+    const auto data = static_cast<unsigned char*> (bytes.getData());
+    const auto start = static_cast<std::size_t> (std::search (data, data + bytes.getSize(), chunk, chunk + 4) - data);
+    std::copy (patch.begin(), patch.end(), data + start + offset);
+    source.replaceWithData (bytes.getData(), bytes.getSize());
+    return source.getFullPathName();
+}
+
+juce::String floatsIn (const juce::File& folder, std::vector<float> x)
+{
+    return samplefiles::write (folder.getChildFile ("floats.wav"), { std::move (x) }, 44100.0, 32).getFullPathName();
+}
+
+class SampleAnalyzerBadInput : public SampleAnalyzerTest,
+                               public ::testing::WithParamInterface<BadInput> {};
+
+TEST_P (SampleAnalyzerBadInput, FailsClearlyAndKeepsThePreviousPartials)
+{
+    const auto baseline = analyseBaseline();
+    const auto& c = GetParam();
+    setInputs (c.path (folder), c.resolution, c.pitch);
+    analyzer.startAnalysis();
+    ASSERT_TRUE (done.wait (longWait)) << "the run signals its end on every path";
+    analyzer.stopAnalysis();
+    EXPECT_FALSE (done.wait (0));
+
+    EXPECT_EQ (analyzer.lastOutcome(), c.outcome);
+    EXPECT_EQ (prompt->finishedRuns, 1);
+    const auto partials = analyzer.copyPartials();
+    if (c.outcome == SampleAnalyzer::Outcome::loadFailed)
+    {
+        EXPECT_EQ (prompt->warnings, (std::vector<RecordingPrompt::Box> { { warningTitle, loadFailure } }));
+        EXPECT_EQ (fingerprint (partials), baseline);
+    }
+    else if (c.outcome == SampleAnalyzer::Outcome::failed)
+    {
+        ASSERT_EQ (prompt->warnings.size(), 1u);
+        EXPECT_EQ (prompt->warnings[0].first, warningTitle);
+        EXPECT_TRUE (prompt->warnings[0].second.startsWith (loadFailure + "\n")) << prompt->warnings[0].second;
+        EXPECT_GT (prompt->warnings[0].second.length(), loadFailure.length() + 1) << "the library's message follows";
+        EXPECT_EQ (fingerprint (partials), baseline);
+    }
+    else
+    {
+        EXPECT_TRUE (prompt->warnings.empty());
+        expectSortedAndLabelled (partials, c.pitch);
+    }
+}
+
+using O = SampleAnalyzer::Outcome;
+
+const BadInput badInputs[] = {
+        BadInput { "missingFile", [] (auto& d) { return d.getChildFile ("missing.wav").getFullPathName(); }, 352.0, 440.0, O::loadFailed },
+        BadInput { "directory", [] (auto& d) { return d.getFullPathName(); }, 352.0, 440.0, O::loadFailed },
+        BadInput { "relativePath", [] (auto& d) { toneIn (d); return juce::String ("tone.wav"); }, 352.0, 440.0, O::loadFailed },
+        BadInput { "emptyFile", [] (auto& d) { return bytesIn (d, "empty.wav", {}); }, 352.0, 440.0, O::loadFailed },
+        BadInput { "textFile", [] (auto& d) { return bytesIn (d, "notes.wav", juce::MemoryBlock ("just some text", 14)); }, 352.0, 440.0, O::loadFailed },
+        BadInput { "truncatedHeader", [] (auto& d) { return bytesIn (d, "cut.wav", startOf (juce::File (toneIn (d)), 30)); }, 352.0, 440.0, O::loadFailed },
+        BadInput { "corruptHeader", [] (auto& d)
+                   {
+                       auto bytes = startOf (juce::File (toneIn (d)), 2000);
+                       std::fill_n (static_cast<char*> (bytes.getData()) + 12, 24, '\x7f');
+                       return bytesIn (d, "corrupt.wav", bytes);
+                   }, 352.0, 440.0, O::loadFailed },
+        // JUCE reads the frames present and silence for the rest the header promises.
+        BadInput { "truncatedData", [] (auto& d) { return bytesIn (d, "short.wav", startOf (juce::File (toneIn (d)), 20000)); }, 352.0, 440.0, O::analysed },
+        BadInput { "zeroChannels", [] (auto& d) { return patchedIn (d, "channels.wav", "fmt ", 10, { 0, 0 }); }, 352.0, 440.0, O::loadFailed },
+        BadInput { "zeroSampleRate", [] (auto& d) { return patchedIn (d, "rate.wav", "fmt ", 12, { 0, 0, 0, 0 }); }, 352.0, 440.0, O::loadFailed },
+        BadInput { "notANumberSampleRate", [] (auto& d) { return patchedIn (d, "rate.aif", "COMM", 16, { 0x7f, 0xff, 0xc0, 0, 0, 0, 0, 0, 0, 0 }); }, 352.0, 440.0, O::loadFailed },
+        BadInput { "infiniteSampleRate", [] (auto& d) { return patchedIn (d, "rate.aif", "COMM", 16, { 0x7f, 0xff, 0x80, 0, 0, 0, 0, 0, 0, 0 }); }, 352.0, 440.0, O::loadFailed },
+        BadInput { "zeroFrames", [] (auto& d) { return floatsIn (d, {}); }, 352.0, 440.0, O::loadFailed },
+        BadInput { "nanSample", [] (auto& d) { return floatsIn (d, { 0.1f, std::numeric_limits<float>::quiet_NaN(), 0.1f }); }, 352.0, 440.0, O::loadFailed },
+        BadInput { "infiniteSample", [] (auto& d) { return floatsIn (d, { 0.1f, -std::numeric_limits<float>::infinity() }); }, 352.0, 440.0, O::loadFailed },
+        BadInput { "oneSample", [] (auto& d) { return floatsIn (d, { 0.5f }); }, 352.0, 440.0, O::analysed },
+        BadInput { "eightChannels", [] (auto& d)
+                   {
+                       return samplefiles::write (d.getChildFile ("eight.wav"), samplefiles::Channels (8, samplefiles::sine (440.0, 44100.0, 44100)), 44100.0, 24)
+                           .getFullPathName();
+                   }, 352.0, 440.0, O::analysed },
+        BadInput { "rate192k", [] (auto& d) { return toneIn (d, 192000.0); }, 352.0, 440.0, O::analysed },
+        BadInput { "resolutionZero", [] (auto& d) { return toneIn (d); }, 0.0, 440.0, O::failed },
+        BadInput { "resolutionNegative", [] (auto& d) { return toneIn (d); }, -40.0, 440.0, O::failed },
+        BadInput { "resolutionNaN", [] (auto& d) { return toneIn (d); }, quietNaN, 440.0, O::failed },
+        BadInput { "resolutionInfinite", [] (auto& d) { return toneIn (d); }, infinity, 440.0, O::failed },
+        BadInput { "resolutionHuge", [] (auto& d) { return toneIn (d); }, 1.0e9, 440.0, O::failed },
+        BadInput { "pitchZero", [] (auto& d) { return toneIn (d); }, 352.0, 0.0, O::failed },
+        BadInput { "pitchNegative", [] (auto& d) { return toneIn (d); }, 352.0, -440.0, O::failed },
+        BadInput { "pitchNaN", [] (auto& d) { return toneIn (d); }, 352.0, quietNaN, O::failed },
+        BadInput { "pitchInfinite", [] (auto& d) { return toneIn (d); }, 352.0, infinity, O::failed },
+        BadInput { "pitchHuge", [] (auto& d) { return toneIn (d); }, 352.0, 1.0e9, O::analysed },
+};
+
+INSTANTIATE_TEST_SUITE_P (Cases, SampleAnalyzerBadInput, ::testing::ValuesIn (badInputs),
+                          [] (const auto& testCase) { return std::string (testCase.param.name); });
