@@ -10,6 +10,11 @@ public:
 
     void paint (juce::Graphics& g) override;
 
+    /** Lights the indicator when the instrument holds analysed partials. */
+    void showAnalysisState (bool hasPartials);
+
 private:
+    bool analysed = false;
+
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (GlossolariaAudioProcessorEditor)
 };

@@ -1,6 +1,7 @@
 #include "GlossolariaAudioProcessor.h"
 
 #include "gui/GlossolariaAudioProcessorEditor.h"
+#include "gui/ProgressWindowPrompt.h"
 #include "loris/Resampler.h"
 #include "parameters/BooleanParameter.h"
 #include "parameters/FrequencyParameter.h"
@@ -8,7 +9,24 @@
 #include "synthesis/LorisSound.h"
 #include "synthesis/LorisVoice.h"
 
+namespace
+{
+// A host with a display gets the progress window and the message boxes; others a headless prompt.
+bool canShowWindows()
+{
+    return juce::MessageManager::existsAndIsCurrentThread()
+        && juce::SystemStats::getEnvironmentVariable ("DISPLAY", {}).isNotEmpty();
+}
+
+juce::String utf8 (const std::string& bytes)
+{
+    return juce::String::fromUTF8 (bytes.data(), (int) bytes.size());
+}
+} // namespace
+
+// The job only keeps the addresses of the completion event and the format manager declared after it.
 GlossolariaAudioProcessor::GlossolariaAudioProcessor()
+    : analyzer (formatManager, completionEvent, "Glossolaria is loading...")
 {
     parameterSet.add (new veldrin::FrequencyParameter ("Sample Pitch", 50.0, 10000.0, 440.0));
     parameterSet.add (new veldrin::FrequencyParameter ("Frequency Resolution", 30.0, 10000.0, 40.0));
@@ -22,9 +40,18 @@ GlossolariaAudioProcessor::GlossolariaAudioProcessor()
     for (int index = 0; index < numVoices; ++index)
         synth.addVoice (new LorisVoice());
     synth.addSound (new LorisSound());
+
+    formatManager.registerBasicFormats();
+    interactive = canShowWindows();
+    if (interactive)
+        analyzer.setPrompt (std::make_unique<ProgressWindowPrompt>());
 }
 
-GlossolariaAudioProcessor::~GlossolariaAudioProcessor() = default;
+// The job reads through the format manager, which is destroyed first: stop any run before.
+GlossolariaAudioProcessor::~GlossolariaAudioProcessor()
+{
+    analyzer.stopAnalysis();
+}
 
 const juce::String GlossolariaAudioProcessor::getName() const
 {
@@ -61,12 +88,41 @@ void GlossolariaAudioProcessor::processBlock (juce::AudioBuffer<float>& buffer, 
 
 juce::AudioProcessorEditor* GlossolariaAudioProcessor::createEditor()
 {
-    return new GlossolariaAudioProcessorEditor (*this);
+    auto* editor = new GlossolariaAudioProcessorEditor (*this);
+    editor->showAnalysisState (hasPartials());
+    return editor;
 }
 
 void GlossolariaAudioProcessor::setStateInformation (const void* data, int sizeInBytes)
 {
     VeldrinPluginBase::setStateInformation (data, sizeInBytes);
+    analyzeSample();
+}
+
+void GlossolariaAudioProcessor::analyzeSample()
+{
+    analyzer.filePath = utf8 (parameterSet.get ("Last Sample Path")->getDisplayText());
+    analyzer.frequencyResolution = parameterSet.get ("Frequency Resolution")->getValue();
+    analyzer.samplePitch = parameterSet.get ("Sample Pitch")->getValue();
+    analyzer.reverse = parameterSet.get ("Reverse")->getValue() != 0.0;
+
+    if (interactive && juce::MessageManager::existsAndIsCurrentThread())
+    {
+        analyzer.runAsync ([this] { finishAnalysis(); });
+        return;
+    }
+    analyzer.runAndWait();
+    finishAnalysis();
+}
+
+// A run that made no new partials (no file, unreadable, declined, failed) leaves the sound as it was.
+void GlossolariaAudioProcessor::finishAnalysis()
+{
+    if (analyzer.lastRunSucceeded())
+        installPartials (analyzer.copyPartials());
+
+    if (auto* editor = dynamic_cast<GlossolariaAudioProcessorEditor*> (getActiveEditor()))
+        editor->showAnalysisState (hasPartials());
 }
 
 void GlossolariaAudioProcessor::installPartials (Loris::PartialList result)

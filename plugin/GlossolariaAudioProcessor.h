@@ -1,6 +1,8 @@
 #pragma once
 
 #include "VeldrinPluginBase.h"
+#include "analysis/CompletionEvent.h"
+#include "analysis/SampleAnalyzer.h"
 #include "loris/PartialList.h"
 #include "parameters/ParameterObserver.h"
 #include "synthesis/GlossolariaSynthesiser.h"
@@ -29,6 +31,16 @@ public:
     bool isRealtimePriority() const override { return true; }
     void onParameterUpdated (const veldrin::Parameter*) override {}
 
+    /** Analyses the sample named by "Last Sample Path" with the current parameter values, installs
+        the result in the voices and updates the editor's indicator. Off the message thread, or in a
+        host without a display, it returns once that is done. On the message thread of a host with a
+        display it returns at once and finishes on the message thread when the job ends: the job may
+        have to ask a question, and the message thread must stay free to show it. */
+    void analyzeSample();
+
+    /** The audio formats the instrument reads. */
+    juce::AudioFormatManager& getFormatManager() noexcept { return formatManager; }
+
     /** Makes result the master list, quantised to the host's rate, and gives every voice its own copy
         with the current "Sample Pitch". Not on the audio thread; audio waits only while a voice
         takes its prepared copy over. */
@@ -47,6 +59,7 @@ public:
     double getSampleRate() const noexcept { return sampleRate; }
 
 private:
+    void finishAnalysis();
     void reinstallPartials();
     void installInto (LorisVoice& voice, double samplePitch);
     LorisVoice* lorisVoice (int index) const;
@@ -55,7 +68,10 @@ private:
     Loris::PartialList partials;
     GlossolariaSynthesiser synth;
     double sampleRate = 44100.0;
-    // The analysis job, its completion event and the audio format manager follow here, in this order.
+    SampleAnalyzer analyzer;
+    CompletionEvent completionEvent;
+    juce::AudioFormatManager formatManager;
+    bool interactive = false;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (GlossolariaAudioProcessor)
 };

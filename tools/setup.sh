@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
-# One command for a newcomer: install the dependencies, build every format and
-# install the plug-ins into the user's plug-in folders.
+# One command for a newcomer: install the dependencies, build every format,
+# install the plug-ins into the user's plug-in folders and render the demo.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 tools/install-deps.sh
@@ -22,3 +22,7 @@ echo "  VST3  $HOME/.vst3/Glossolaria.vst3"
 echo "  LV2   $HOME/.lv2/Glossolaria.lv2"
 echo "  VST2  $HOME/.vst/Glossolaria.so"
 echo "  Standalone: $PWD/$artefacts/Standalone/Glossolaria"
+
+echo
+build/tools/glossolaria-render --demo --output "$PWD/glossolaria-demo.wav"
+echo "Listen to it: the demo sample analysed and played as four notes and a chord."

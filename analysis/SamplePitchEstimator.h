@@ -1,0 +1,11 @@
+#pragma once
+
+#include <juce_audio_formats/juce_audio_formats.h>
+
+/** Reads a whole sample file and estimates its fundamental, as done when the user picks a sample. */
+class SamplePitchEstimator
+{
+public:
+    /** The file's estimated pitch in Hz; 0 when it cannot be read or no pitch is found. */
+    static double estimate (juce::AudioFormatManager& formatManager, const juce::File& file);
+};
