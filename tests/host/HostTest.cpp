@@ -1,10 +1,12 @@
 // Loads the built plug-ins the way hosts do and checks what a host sees.
 #include "Vst3Factory.h"
 
+#include <juce_audio_formats/juce_audio_formats.h>
 #include <juce_audio_processors/juce_audio_processors.h>
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <complex>
 
 namespace
 {
@@ -285,6 +287,130 @@ TEST (Vst3State, IsTheBankChunkContainerAroundTheBlob)
     EXPECT_EQ (juce::String (bytes + 184, size - 185),
                R"(<Glossolaria SamplePitch="440" FrequencyResolution="40" LastSamplePath="" Reverse="0"/>)");
 }
+
+namespace
+{
+juce::MemoryBlock stateBlob (const juce::String& xml)
+{
+    juce::MemoryOutputStream out;
+    out.writeInt (0x21324356);
+    out.writeInt ((int) xml.getNumBytesAsUTF8());
+    out.write (xml.toRawUTF8(), xml.getNumBytesAsUTF8());
+    out.writeByte (0);
+    return out.getMemoryBlock();
+}
+
+// A 220 Hz tone with harmonics of amplitude 0.4, 0.2 and 0.1.
+juce::File writeHarmonicTone()
+{
+    const auto file = juce::File::getSpecialLocation (juce::File::tempDirectory).getChildFile ("glossolaria host tone.wav");
+    const double rate = 44100.0;
+    juce::AudioBuffer<float> tone (1, 44100);
+    for (int i = 0; i < tone.getNumSamples(); ++i)
+    {
+        const double t = i / rate, w = juce::MathConstants<double>::twoPi * 220.0 * t;
+        tone.setSample (0, i, (float) (0.4 * std::cos (w) + 0.2 * std::cos (2.0 * w) + 0.1 * std::cos (3.0 * w)));
+    }
+    file.deleteFile();
+    auto stream = file.createOutputStream();
+    juce::WavAudioFormat wav;
+    std::unique_ptr<juce::AudioFormatWriter> writer (wav.createWriterFor (stream.get(), rate, 1, 24, {}, 0));
+    stream.release();
+    writer->writeFromAudioSampleBuffer (tone, 0, tone.getNumSamples());
+    return file;
+}
+
+// Hands the plug-in our own state blob the way each format's host would store it.
+void restorePluginBlob (juce::AudioPluginInstance& instance, const juce::String& format, const juce::MemoryBlock& blob)
+{
+    if (format == "VST")
+    {
+        juce::VSTPluginFormat::setChunkData (&instance, blob.getData(), (int) blob.getSize(), false);
+        return;
+    }
+    juce::MemoryBlock hostState;
+    instance.getStateInformation (hostState);
+    auto xml = juce::AudioProcessor::getXmlFromBinary (hostState.getData(), (int) hostState.getSize());
+    auto* component = xml->getChildByName ("IComponent");
+    juce::MemoryBlock container;
+    container.fromBase64Encoding (component->getAllSubText());
+    container.setSize (176);
+    container.append (blob.getData(), blob.getSize());
+    auto* bytes = static_cast<char*> (container.getData());
+    const auto putBigEndian = [bytes] (int offset, juce::uint32 value) {
+        for (int i = 0; i < 4; ++i)
+            bytes[offset + i] = (char) (value >> (24 - 8 * i));
+    };
+    putBigEndian (20, (juce::uint32) container.getSize() - 24);
+    putBigEndian (172, (juce::uint32) blob.getSize());
+    component->deleteAllTextElements();
+    component->addTextElement (container.toBase64Encoding());
+    juce::MemoryBlock newState;
+    juce::AudioProcessor::copyXmlToBinary (*xml, newState);
+    instance.setStateInformation (newState.getData(), (int) newState.getSize());
+}
+
+double amplitudeAt (const juce::AudioBuffer<float>& buffer, double frequency, double rate)
+{
+    std::complex<double> sum;
+    const int n = buffer.getNumSamples();
+    for (int i = 0; i < n; ++i)
+        sum += (double) buffer.getSample (0, i) * std::polar (1.0, -juce::MathConstants<double>::twoPi * frequency * i / rate);
+    return 2.0 * std::abs (sum) / n;
+}
+} // namespace
+
+class RestoredSample : public ::testing::TestWithParam<const char*>
+{
+};
+
+TEST_P (RestoredSample, PlaysTheAnalysedPartialsTransposedByTheNote)
+{
+    const auto tone = writeHarmonicTone();
+    juce::AudioPluginFormatManager manager;
+    manager.addFormat (makeFormat (GetParam()).release());
+    juce::OwnedArray<juce::PluginDescription> found;
+    manager.getFormat (0)->findAllTypesForFile (found, identifierFor (*manager.getFormat (0), GetParam()));
+    ASSERT_EQ (found.size(), 1);
+    juce::String error;
+    const double rate = 48000.0;
+    auto instance = manager.createPluginInstance (*found[0], rate, 480, error);
+    ASSERT_NE (instance, nullptr) << error;
+
+    juce::XmlElement state ("Glossolaria");
+    state.setAttribute ("SamplePitch", "220");
+    state.setAttribute ("FrequencyResolution", "176");
+    state.setAttribute ("LastSamplePath", tone.getFullPathName());
+    state.setAttribute ("Reverse", "0");
+    restorePluginBlob (*instance, GetParam(), stateBlob (state.toString (juce::XmlElement::TextFormat().singleLine().withoutHeader())));
+
+    instance->prepareToPlay (rate, 480);
+    juce::AudioBuffer<float> output (2, 24000), block (2, 480);
+    for (int start = 0; start < output.getNumSamples(); start += 480)
+    {
+        juce::MidiBuffer midi;
+        if (start == 0)
+            midi.addEvent (juce::MidiMessage::noteOn (1, 69, 1.0f), 0);
+        block.clear();
+        instance->processBlock (block, midi);
+        for (int channel = 0; channel < 2; ++channel)
+            output.copyFrom (channel, start, block, channel, 0, 480);
+    }
+    instance->releaseResources();
+
+    // Skip the onset, then look for the harmonics an octave up (note 69 = 440 Hz on a 220 Hz sample).
+    juce::AudioBuffer<float> steady (2, 19200);
+    steady.copyFrom (0, 0, output, 0, 2400, 19200);
+    EXPECT_NEAR (amplitudeAt (steady, 440.0, rate), 0.4, 0.04);
+    EXPECT_NEAR (amplitudeAt (steady, 880.0, rate), 0.2, 0.02);
+    EXPECT_NEAR (amplitudeAt (steady, 1320.0, rate), 0.1, 0.01);
+    EXPECT_LT (amplitudeAt (steady, 220.0, rate), 0.004);
+    EXPECT_LT (amplitudeAt (steady, 660.0, rate), 0.004);
+    tone.deleteFile();
+}
+
+INSTANTIATE_TEST_SUITE_P (Formats, RestoredSample, ::testing::Values ("VST3", "VST"),
+                          [] (const auto& info) { return std::string (info.param); });
 
 int main (int argc, char** argv)
 {
