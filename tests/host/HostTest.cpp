@@ -330,6 +330,16 @@ void restorePluginBlob (juce::AudioPluginInstance& instance, const juce::String&
     }
     juce::MemoryBlock hostState;
     instance.getStateInformation (hostState);
+    if (format == "LV2")
+    {
+        // The LV2 state is text that carries the plug-in's blob in JUCE's base64 form.
+        const auto text = hostState.toString();
+        const auto start = text.indexOf ("StateString> \"") + 14;
+        const auto oldBlob = text.substring (start, text.indexOf (start, "\""));
+        const auto replaced = text.replace (oldBlob, blob.toBase64Encoding());
+        instance.setStateInformation (replaced.toRawUTF8(), (int) replaced.getNumBytesAsUTF8());
+        return;
+    }
     auto xml = juce::AudioProcessor::getXmlFromBinary (hostState.getData(), (int) hostState.getSize());
     auto* component = xml->getChildByName ("IComponent");
     juce::MemoryBlock container;
@@ -409,7 +419,7 @@ TEST_P (RestoredSample, PlaysTheAnalysedPartialsTransposedByTheNote)
     tone.deleteFile();
 }
 
-INSTANTIATE_TEST_SUITE_P (Formats, RestoredSample, ::testing::Values ("VST3", "VST"),
+INSTANTIATE_TEST_SUITE_P (Formats, RestoredSample, ::testing::Values ("VST3", "LV2", "VST"),
                           [] (const auto& info) { return std::string (info.param); });
 
 int main (int argc, char** argv)
