@@ -2,6 +2,7 @@
 
 #include "HostParameter.h"
 #include "ParameterState.h"
+#include "Vst3ClassId.h"
 
 VeldrinPluginBase::VeldrinPluginBase()
     : juce::AudioProcessor (BusesProperties()
@@ -51,4 +52,18 @@ void VeldrinPluginBase::getStateInformation (juce::MemoryBlock& destData)
 void VeldrinPluginBase::setStateInformation (const void* data, int sizeInBytes)
 {
     ParameterState::read (parameterSet, getName(), data, sizeInBytes);
+}
+
+juce::pointer_sized_int VeldrinPluginBase::handleVstManufacturerSpecific (juce::int32 index, juce::pointer_sized_int value,
+                                                                          void* ptr, float)
+{
+    const bool asksForClassId = (index == (juce::int32) juce::ByteOrder::bigEndianInt ("stCA")
+                                 || index == (juce::int32) juce::ByteOrder::bigEndianInt ("stCa"))
+                             && value == (juce::pointer_sized_int) juce::ByteOrder::bigEndianInt ("FUID");
+    if (! asksForClassId || ptr == nullptr)
+        return 0;
+
+    const auto id = Vst3ClassId::bytes (Vst3ClassId::component);
+    std::memcpy (ptr, id.data(), id.size());
+    return 1;
 }

@@ -7,7 +7,8 @@
 /** A plug-in built on the veldrin parameter framework: answers the host's parameter,
     program and state calls from its parameter set and ties event processing to the
     audio life cycle. Subclasses fill parameterSet, then call publishParametersToHost. */
-class VeldrinPluginBase : public juce::AudioProcessor
+class VeldrinPluginBase : public juce::AudioProcessor,
+                          public juce::VSTCallbackHandler
 {
 public:
     VeldrinPluginBase();
@@ -33,6 +34,10 @@ public:
 
     void getStateInformation (juce::MemoryBlock& destData) override;
     void setStateInformation (const void* data, int sizeInBytes) override;
+
+    /** Answers a VST2 host's question for the VST3 successor's class ID; nothing else. */
+    juce::pointer_sized_int handleVstManufacturerSpecific (juce::int32 index, juce::pointer_sized_int value,
+                                                           void* ptr, float opt) override;
 
     /** The set holding every parameter; its order is the host's parameter index. */
     veldrin::ConcurrentParameterSet& getParameterSet() noexcept { return parameterSet; }

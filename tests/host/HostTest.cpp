@@ -1,4 +1,5 @@
 // Loads the built plug-ins the way hosts do and checks what a host sees.
+#include "ExpectedIdentity.h"
 #include "Vst3Factory.h"
 
 #include <juce_audio_formats/juce_audio_formats.h>
@@ -199,47 +200,6 @@ TEST_P (HostedPlugin, NoteBeforeAnyAnalysisIsSilent)
 INSTANTIATE_TEST_SUITE_P (Formats, HostedPlugin, ::testing::Values ("VST3", "LV2", "VST"),
                           [] (const auto& info) { return std::string (info.param); });
 
-namespace
-{
-// Class ID text: V S <kind>, the VST2 unique ID, then nine bytes of the lower-cased name.
-std::string classIdText (char kind, std::uint32_t uniqueId, const std::string& name)
-{
-    char text[33];
-    std::snprintf (text, sizeof (text), "%06X%08X", ('V' << 16) | ('S' << 8) | kind, uniqueId);
-    std::string result (text);
-    for (size_t i = 0; i < 9; ++i)
-    {
-        unsigned char c = i < name.size() ? (unsigned char) name[i] : 0;
-        if (c >= 'A' && c <= 'Z')
-            c = (unsigned char) (c - 'A' + 'a');
-        std::snprintf (text, sizeof (text), "%02X", c);
-        result += text;
-    }
-    return result;
-}
-
-std::string hexOf (const std::array<std::uint8_t, 16>& bytes)
-{
-    std::string result;
-    char text[3];
-    for (auto b : bytes)
-    {
-        std::snprintf (text, sizeof (text), "%02X", b);
-        result += text;
-    }
-    return result;
-}
-
-constexpr std::uint32_t pluginCode = ('Q' << 24) | ('v' << 16) | ('t' << 8) | 'x';
-} // namespace
-
-TEST (ClassIdText, FollowsTheVst2CompatibleRule)
-{
-    EXPECT_EQ (classIdText ('T', pluginCode, "Glossolaria"), "56535451767478676C6F73736F6C6172");
-    EXPECT_EQ (classIdText ('E', pluginCode, "Glossolaria").substr (0, 6), "565345");
-    EXPECT_EQ (classIdText ('T', pluginCode, "Abc"), "56535451767478616263000000000000");
-}
-
 TEST (Vst3Factory, RegistersComponentAndControllerWithDerivedClassIds)
 {
     Vst3Factory factory (artefacts.getChildFile ("VST3/Glossolaria.vst3").getFullPathName().toStdString());
@@ -249,8 +209,8 @@ TEST (Vst3Factory, RegistersComponentAndControllerWithDerivedClassIds)
     EXPECT_EQ (factory.classes[0].category, "Audio Module Class");
     EXPECT_EQ (factory.classes[1].category, "Component Controller Class");
     EXPECT_EQ (factory.classes[0].name, "Glossolaria");
-    EXPECT_EQ (hexOf (factory.classes[0].classId), classIdText ('T', pluginCode, "Glossolaria"));
-    EXPECT_EQ (hexOf (factory.classes[1].classId), classIdText ('E', pluginCode, "Glossolaria"));
+    EXPECT_EQ (hexOf (factory.classes[0].classId.data(), 16), componentClassId);
+    EXPECT_EQ (hexOf (factory.classes[1].classId.data(), 16), controllerClassId);
 }
 
 TEST (Vst3State, IsTheBankChunkContainerAroundTheBlob)
@@ -301,9 +261,11 @@ juce::MemoryBlock stateBlob (const juce::String& xml)
 }
 
 // A 220 Hz tone with harmonics of amplitude 0.4, 0.2 and 0.1.
-juce::File writeHarmonicTone()
+// Named per format: CTest runs the formats' tests in parallel.
+juce::File writeHarmonicTone (const juce::String& format)
 {
-    const auto file = juce::File::getSpecialLocation (juce::File::tempDirectory).getChildFile ("glossolaria host tone.wav");
+    const auto file = juce::File::getSpecialLocation (juce::File::tempDirectory)
+                          .getChildFile ("glossolaria host tone " + format + ".wav");
     const double rate = 44100.0;
     juce::AudioBuffer<float> tone (1, 44100);
     for (int i = 0; i < tone.getNumSamples(); ++i)
@@ -376,7 +338,7 @@ class RestoredSample : public ::testing::TestWithParam<const char*>
 
 TEST_P (RestoredSample, PlaysTheAnalysedPartialsTransposedByTheNote)
 {
-    const auto tone = writeHarmonicTone();
+    const auto tone = writeHarmonicTone (GetParam());
     juce::AudioPluginFormatManager manager;
     manager.addFormat (makeFormat (GetParam()).release());
     juce::OwnedArray<juce::PluginDescription> found;

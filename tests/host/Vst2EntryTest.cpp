@@ -1,0 +1,114 @@
+// The VST2 entry point and the answers a VST2 host gets before and while it creates an instance.
+#include "ExpectedIdentity.h"
+
+#include <pluginterfaces/vst2.x/aeffectx.h>
+#include <gtest/gtest.h>
+
+#include <dlfcn.h>
+#include <string>
+
+namespace
+{
+t_fstPtrInt hostVersion = 2400;
+
+t_fstPtrInt hostCallback (AEffect*, int opcode, int, t_fstPtrInt, void*, float)
+{
+    return opcode == audioMasterVersion ? hostVersion : 0;
+}
+
+class Vst2Entry : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        const std::string binary = std::string (GLOSSOLARIA_ARTEFACTS) + "/VST/Glossolaria.so";
+        module = dlopen (binary.c_str(), RTLD_NOW | RTLD_LOCAL);
+        ASSERT_NE (module, nullptr) << dlerror();
+        entry = reinterpret_cast<Entry> (dlsym (module, "VSTPluginMain"));
+        ASSERT_NE (entry, nullptr);
+    }
+
+    void TearDown() override
+    {
+        if (effect != nullptr)
+            effect->dispatcher (effect, effClose, 0, 0, nullptr, 0.0f);
+        hostVersion = 2400;
+    }
+
+    t_fstPtrInt call (int opcode, int index = 0, t_fstPtrInt value = 0, void* ptr = nullptr)
+    {
+        return effect->dispatcher (effect, opcode, index, value, ptr, 0.0f);
+    }
+
+    std::string text (int opcode)
+    {
+        char buffer[256] = {};
+        call (opcode, 0, 0, buffer);
+        return buffer;
+    }
+
+    using Entry = AEffect* (*) (audioMasterCallback);
+    void* module = nullptr;
+    Entry entry = nullptr;
+    AEffect* effect = nullptr;
+};
+
+t_fstInt32 fourCharacters (const char* code)
+{
+    return (t_fstInt32) (((unsigned) code[0] << 24) | ((unsigned) code[1] << 16) | ((unsigned) code[2] << 8) | (unsigned) code[3]);
+}
+} // namespace
+
+TEST_F (Vst2Entry, RefusesAHostThatReportsNoVersion)
+{
+    hostVersion = 0;
+    EXPECT_EQ (entry (hostCallback), nullptr);
+}
+
+TEST_F (Vst2Entry, DescribesTheInstrument)
+{
+    effect = entry (hostCallback);
+    ASSERT_NE (effect, nullptr);
+    EXPECT_EQ ((std::uint32_t) effect->uniqueID, pluginCode);
+    EXPECT_EQ (effect->numParams, 4);
+    EXPECT_EQ (effect->numInputs, 2);
+    EXPECT_EQ (effect->numOutputs, 2);
+    EXPECT_TRUE (effect->flags & effFlagsIsSynth);
+    EXPECT_TRUE (effect->flags & effFlagsHasEditor);
+    EXPECT_TRUE (effect->flags & effFlagsCanReplacing);
+    EXPECT_TRUE (effect->flags & effFlagsProgramChunks);
+    EXPECT_EQ (text (effGetEffectName), "Glossolaria");
+    EXPECT_EQ (text (effGetProductString), "Glossolaria");
+    EXPECT_EQ (text (effGetVendorString), "Harrowgate Labs");
+    EXPECT_EQ (call (effGetPlugCategory), kPlugCategSynth);
+    EXPECT_EQ (call (effGetVstVersion), 2400);
+}
+
+TEST_F (Vst2Entry, AnswersCanDoQueriesExactly)
+{
+    effect = entry (hostCallback);
+    ASSERT_NE (effect, nullptr);
+    const struct { const char* query; int answer; } cases[] = {
+        { "receiveVstEvents", 1 }, { "receiveVstMidiEvent", 1 }, { "receiveVstMidiEvents", 1 },
+        { "sendVstEvents", -1 }, { "sendVstMidiEvent", -1 }, { "sendVstMidiEvents", -1 },
+        { "receiveVstTimeInfo", 1 }, { "conformsToWindowRules", 1 }, { "bypass", 1 },
+        { "openCloseAnyThread", -1 }, { "midiProgramNames", 0 }, { "Bypass", 0 }, { "", 0 },
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ (call (effCanDo, 0, 0, const_cast<char*> (c.query)), c.answer) << c.query;
+}
+
+TEST_F (Vst2Entry, HandsOutTheVst3ComponentIdOnRequest)
+{
+    effect = entry (hostCallback);
+    ASSERT_NE (effect, nullptr);
+    for (const char* code : { "stCA", "stCa" })
+    {
+        std::uint8_t id[16] = {};
+        ASSERT_EQ (call (effVendorSpecific, fourCharacters (code), fourCharacters ("FUID"), id), 1) << code;
+        EXPECT_EQ (hexOf (id, sizeof (id)), componentClassId);
+    }
+    unsigned char id[16] = {};
+    EXPECT_EQ (call (effVendorSpecific, fourCharacters ("stCA"), fourCharacters ("FUIX"), id), 0);
+    EXPECT_EQ (call (effVendorSpecific, fourCharacters ("stCA"), fourCharacters ("FUID"), nullptr), 0);
+}
