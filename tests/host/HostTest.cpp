@@ -204,6 +204,8 @@ TEST (Vst3Factory, RegistersComponentAndControllerWithDerivedClassIds)
 {
     Vst3Factory factory (artefacts.getChildFile ("VST3/Glossolaria.vst3").getFullPathName().toStdString());
     EXPECT_EQ (factory.vendor, "Harrowgate Labs");
+    EXPECT_EQ (factory.url, "https://harrowgate-labs.example");
+    EXPECT_EQ (factory.email, "support@harrowgate-labs.example");
     EXPECT_EQ (factory.flags & 16, 16);
     ASSERT_EQ (factory.classes.size(), 2u);
     EXPECT_EQ (factory.classes[0].category, "Audio Module Class");

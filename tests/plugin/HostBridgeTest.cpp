@@ -159,3 +159,13 @@ TEST (HostBridge, NoProgramsAndFixedAnswers)
     EXPECT_EQ (processor.getTotalNumInputChannels(), 2);
     EXPECT_EQ (processor.getTotalNumOutputChannels(), 2);
 }
+
+TEST (Editor, IsAFixedThreeHundredPixelSquare)
+{
+    juce::ScopedJuceInitialiser_GUI gui;
+    GlossolariaAudioProcessor processor;
+    std::unique_ptr<juce::AudioProcessorEditor> editor (processor.createEditorIfNeeded());
+    ASSERT_NE (editor, nullptr);
+    EXPECT_EQ (editor->getWidth(), 300);
+    EXPECT_EQ (editor->getHeight(), 300);
+}
