@@ -154,11 +154,13 @@ void GlossolariaAudioProcessor::reinstallPartials()
             installInto (*voice, voice->getSamplePitch());
 }
 
-// The copy is built without any lock; the audio thread is held off only for the constant-time
-// commit, and the voice's previous content is freed once the lock is released.
+// Voices are installed in index order: the first builds the sound from the master list and the
+// others share it. Content is built without any lock; the audio thread is held off only for the
+// constant-time commit, and the voice's previous content is freed once the lock is released.
 void GlossolariaAudioProcessor::installInto (LorisVoice& voice, double samplePitch)
 {
-    auto content = voice.prepare (partials);
+    auto* const first = lorisVoice (0);
+    auto content = first == nullptr || first == &voice ? voice.prepare (partials) : voice.prepareSharing (*first);
     const juce::ScopedLock lock (getCallbackLock());
     voice.commit (content, samplePitch);
 }

@@ -83,6 +83,11 @@ VoiceContent LorisVoice::prepare (const Loris::PartialList& list) const
     return VoiceContent (list, synthesizer);
 }
 
+VoiceContent LorisVoice::prepareSharing (const LorisVoice& other) const
+{
+    return VoiceContent (other.partials, other.synthesizer.getTables(), synthesizer);
+}
+
 // A note sounding now keeps its read position while the synthesizer starts the new sound over.
 void LorisVoice::commit (VoiceContent& content, double newSamplePitch) noexcept
 {
@@ -96,6 +101,11 @@ void LorisVoice::setPartials (double newSamplePitch, const Loris::PartialList& l
 {
     auto content = prepare (list);
     commit (content, newSamplePitch);
+}
+
+bool LorisVoice::sharesSoundWith (const LorisVoice& other) const noexcept
+{
+    return partials == other.partials && synthesizer.getTables() == other.synthesizer.getTables();
 }
 
 void LorisVoice::finishNote() noexcept

@@ -7,6 +7,7 @@
 
 #include <juce_audio_basics/juce_audio_basics.h>
 
+#include <memory>
 #include <vector>
 
 /** Plays the analysed sound transposed to a note, at a gain equal to the note velocity, adding the
@@ -49,8 +50,13 @@ public:
     /** Synthesises at the host's rate from now on (allocates: not on the audio thread). */
     void setCurrentPlaybackSampleRate (double newRate) override;
 
-    /** Builds this voice's copy of a list and its synthesis content, without touching the voice (allocates). */
+    /** Builds a sound from a list (one copy of it and its tables) and this voice's content for it,
+        without touching the voice (allocates). */
     VoiceContent prepare (const Loris::PartialList& list) const;
+
+    /** Builds this voice's content for the sound another voice holds, sharing that voice's list and
+        tables, without touching either voice (allocates). The other voice must have had a sound installed. */
+    VoiceContent prepareSharing (const LorisVoice& other) const;
 
     /** Takes over prepared content in constant time at ratio 1 with the given sample pitch (Hz);
         the previous partials and content are left in content, to be freed by its owner. */
@@ -62,8 +68,11 @@ public:
     /** Pitch (Hz) of the analysed sample, as given at the last install. */
     double getSamplePitch() const noexcept { return samplePitch; }
 
-    /** Number of partials of this voice's copy. */
-    std::size_t getNumPartials() const noexcept { return partials.size(); }
+    /** Number of partials of the sound this voice holds. */
+    std::size_t getNumPartials() const noexcept { return partials != nullptr ? partials->size() : 0; }
+
+    /** True when both voices hold the very same list and tables. */
+    bool sharesSoundWith (const LorisVoice& other) const noexcept;
 
 private:
     void finishNote() noexcept;
@@ -77,5 +86,5 @@ private:
     bool isPlaying = false;
     double samplePitch = defaultSamplePitch;
     RealtimeSynthesizer synthesizer;
-    Loris::PartialList partials;
+    std::shared_ptr<const Loris::PartialList> partials;
 };

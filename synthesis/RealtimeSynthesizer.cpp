@@ -16,25 +16,29 @@ void RealtimeSynthesizer::setSampleRate (double newSampleRate)
 {
     sampleRate = newSampleRate;
     oneOverSampleRate = 1.0 / newSampleRate;
-    if (installed)
-        buffer.assign (SynthesisContent::bufferLength (soundEnd, sampleRate), 0.0);
+    if (tables != nullptr)
+        buffer.assign (tables->bufferLength (sampleRate), 0.0);
     rewind();
 }
 
 SynthesisContent RealtimeSynthesizer::prepare (const Loris::PartialList& partials) const
 {
-    return SynthesisContent (partials, sampleRate, fadeTime);
+    return prepare (std::make_shared<const SynthesisTables> (partials, fadeTime));
+}
+
+SynthesisContent RealtimeSynthesizer::prepare (std::shared_ptr<const SynthesisTables> shared) const
+{
+    return SynthesisContent (std::move (shared), sampleRate);
 }
 
 void RealtimeSynthesizer::install (SynthesisContent& content) noexcept
 {
-    records.swap (content.records);
+    tables.swap (content.tables);
+    states.swap (content.states);
     buffer.swap (content.buffer);
     active.swap (content.active);
-    std::swap (soundEnd, content.soundEnd);
     std::swap (sampleRate, content.sampleRate);
     oneOverSampleRate = 1.0 / sampleRate;
-    installed = true;
     ratio = 1.0;
     rewind();
 }
@@ -76,9 +80,8 @@ void RealtimeSynthesizer::advanceActive (int count)
     {
         const int index = active.front();
         active.pop();
-        auto& record = records[static_cast<std::size_t> (index)];
-        synthesizePartial (record, count);
-        if (! finished (record))
+        synthesizePartial (index, count);
+        if (! finished (index))
             active.push (index);
     }
 }
@@ -86,53 +89,56 @@ void RealtimeSynthesizer::advanceActive (int count)
 // Records are in ascending start order, so the first one starting beyond the block ends the search.
 void RealtimeSynthesizer::startPending (int count)
 {
-    while (nextRecord < static_cast<int> (records.size()))
+    while (nextRecord < numRecords())
     {
-        auto& record = records[static_cast<std::size_t> (nextRecord)];
-        if (static_cast<std::int64_t> (sampleIndex (record.startTime)) > totalSamples)
+        const auto& record = tables->record (static_cast<std::size_t> (nextRecord));
+        if (static_cast<std::int64_t> (sampleIndex (tables->entriesOf (record)->time)) > totalSamples)
             return;
 
-        start (record);
-        synthesizePartial (record, count);
-        if (! finished (record))
+        start (nextRecord);
+        synthesizePartial (nextRecord, count);
+        if (! finished (nextRecord))
             active.push (nextRecord);
         ++nextRecord;
     }
 }
 
 // Every partial begins with phase 0 at its fade-in entry.
-void RealtimeSynthesizer::start (SynthPartial& record) const noexcept
+void RealtimeSynthesizer::start (int index) noexcept
 {
-    record.state.currentSamp = sampleIndex (record.startTime);
-    record.state.breakpointIndex = 0;
-    record.state.prevFrequency = record.breakpoints[1].second.frequency() * ratio;
-    record.state.phase = 0.0;
+    const auto* entries = tables->entriesOf (tables->record (static_cast<std::size_t> (index)));
+    auto& state = states[static_cast<std::size_t> (index)];
+    state.currentSamp = sampleIndex (entries[0].time);
+    state.breakpointIndex = 0;
+    state.prevFrequency = entries[1].frequency * ratio;
+    state.phase = 0.0;
 }
 
 // Renders whole segments until at least count samples are done or the record is finished.
 // Each entry's phase follows from the previous entry's, advanced at the previous entry's frequency.
-void RealtimeSynthesizer::synthesizePartial (SynthPartial& p, int count)
+void RealtimeSynthesizer::synthesizePartial (int index, int count)
 {
-    if (finished (p))
+    if (finished (index))
         return;
 
-    auto& state = p.state;
-    const auto& from = p.breakpoints[static_cast<std::size_t> (state.breakpointIndex)];
-    oscillator.resetTo (Loris::Breakpoint (from.second.frequency() * ratio, from.second.amplitude(),
-                                           from.second.bandwidth(), state.phase),
-                        sampleRate);
+    const auto& record = tables->record (static_cast<std::size_t> (index));
+    const auto* entries = tables->entriesOf (record);
+    auto& state = states[static_cast<std::size_t> (index)];
+    const auto& from = entries[state.breakpointIndex];
+    oscillator.resetTo (Loris::Breakpoint (from.frequency * ratio, from.amplitude, from.bandwidth, state.phase), sampleRate);
 
     std::int64_t rendered = 0;
     double phase = state.phase;
-    for (int i = state.breakpointIndex + 1; i < p.numBreakpoints; ++i)
+    for (int i = state.breakpointIndex + 1; i < record.numBreakpoints; ++i)
     {
-        const auto& [previousTime, previous] = p.breakpoints[static_cast<std::size_t> (i - 1)];
-        const auto& [time, entry] = p.breakpoints[static_cast<std::size_t> (i)];
-        phase = wrapPhase (phase + Loris::twoPi * (previous.frequency() * ratio) * (time - previousTime));
-        const Loris::Breakpoint target (entry.frequency() * ratio, entry.amplitude(), entry.bandwidth(), phase);
+        const auto& previous = entries[i - 1];
+        const auto& entry = entries[i];
+        phase = wrapPhase (phase + Loris::twoPi * (previous.frequency * ratio) * (entry.time - previous.time));
+        const Loris::Breakpoint target (entry.frequency * ratio, entry.amplitude, entry.bandwidth, phase);
 
-        const unsigned tgtSamp = sampleIndex (time);
-        LORIS_ASSERT (tgtSamp >= p.state.currentSamp);
+        const unsigned tgtSamp = sampleIndex (entry.time);
+        if (tgtSamp < state.currentSamp)
+            LORIS_THROW (Loris::AssertionFailure, "tgtSamp >= p.state.currentSamp");
 
         const unsigned length = tgtSamp - state.currentSamp;
         if (oscillator.getAmplitude() == 0.0)
@@ -157,7 +163,7 @@ void RealtimeSynthesizer::synthesizePartial (SynthPartial& p, int count)
         }
     }
 
-    state.breakpointIndex = p.numBreakpoints;
+    state.breakpointIndex = record.numBreakpoints;
 }
 
 void RealtimeSynthesizer::clearUpTo (std::size_t end) noexcept
@@ -173,7 +179,8 @@ unsigned RealtimeSynthesizer::sampleIndex (double time) const noexcept
     return static_cast<unsigned> (time * sampleRate + 0.5);
 }
 
-bool RealtimeSynthesizer::finished (const SynthPartial& record) noexcept
+bool RealtimeSynthesizer::finished (int index) const noexcept
 {
-    return record.state.breakpointIndex >= record.numBreakpoints - 1;
+    const auto& record = tables->record (static_cast<std::size_t> (index));
+    return states[static_cast<std::size_t> (index)].breakpointIndex >= record.numBreakpoints - 1;
 }

@@ -9,6 +9,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <memory>
 #include <vector>
 
 /** Renders the sum of a list of partials, transposed by a ratio, block by block into a note
@@ -32,12 +33,18 @@ public:
     /** The synthesis rate in Hz. */
     double getSampleRate() const noexcept { return sampleRate; }
 
-    /** Builds the content for a list at the current rate (allocates: off the audio thread). */
+    /** Builds the tables for a list and content on them at the current rate (allocates: off the audio thread). */
     SynthesisContent prepare (const Loris::PartialList& partials) const;
 
+    /** Builds content at the current rate on tables that other synthesizers may share (allocates: off the audio thread). */
+    SynthesisContent prepare (std::shared_ptr<const SynthesisTables> tables) const;
+
     /** Takes over prepared content in constant time and rewinds at ratio 1, adopting the content's rate;
-        the previous records and buffer are left in content, to be freed by its owner. */
+        the previous tables, states and buffer are left in content, to be freed by its owner. */
     void install (SynthesisContent& content) noexcept;
+
+    /** The installed tables; null before the first install. */
+    const std::shared_ptr<const SynthesisTables>& getTables() const noexcept { return tables; }
 
     /** Prepares and installs a list in one go. */
     void setPartials (const Loris::PartialList& partials);
@@ -64,20 +71,20 @@ private:
     void rewind() noexcept;
     void advanceActive (int count);
     void startPending (int count);
-    void start (SynthPartial& record) const noexcept;
-    void synthesizePartial (SynthPartial& p, int count);
+    void start (int index) noexcept;
+    void synthesizePartial (int index, int count);
     void clearUpTo (std::size_t end) noexcept;
     unsigned sampleIndex (double time) const noexcept;
-    static bool finished (const SynthPartial& record) noexcept;
+    bool finished (int index) const noexcept;
+    int numRecords() const noexcept { return static_cast<int> (states.size()); }
 
     PartialOscillator oscillator;
     std::vector<double>& buffer;
     double sampleRate = defaultSampleRate;
     double oneOverSampleRate = 1.0 / defaultSampleRate;
-    std::vector<SynthPartial> records;
+    std::shared_ptr<const SynthesisTables> tables;
+    std::vector<SynthPartial::State> states;
     RecordQueue active;
-    bool installed = false;
-    double soundEnd = 0.0;
     double ratio = 1.0;
     int nextRecord = 0;
     std::int64_t totalSamples = 0;

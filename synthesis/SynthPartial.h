@@ -1,15 +1,21 @@
 #pragma once
 
-#include "loris/Breakpoint.h"
+#include <cstddef>
 
-#include <utility>
-#include <vector>
-
-/** Playback record of one partial: its breakpoints framed by a fade-in and a fade-out entry,
-    with the analysed frequencies, and the playback position of the current note. */
+/** Playback record of one partial: where its entries lie in the shared entry table. The entries are
+    the partial's breakpoints framed by a fade-in and a fade-out entry, with the analysed frequencies. */
 struct SynthPartial
 {
-    /** Where the current note has got to in this partial. */
+    /** One entry: a breakpoint's time (s) and analysed values; phases are computed when played. */
+    struct Entry
+    {
+        double time = 0.0;
+        double frequency = 0.0;
+        double amplitude = 0.0;
+        double bandwidth = 0.0;
+    };
+
+    /** Where a voice's current note has got to in this partial. */
     struct State
     {
         unsigned currentSamp = 0;   // buffer index rendered up to (exclusive)
@@ -18,12 +24,8 @@ struct SynthPartial
         double phase = 0.0;         // phase of the entry reached at the current transposition
     };
 
-    /** Time (s) of the fade-in entry: the partial's start less the fade time, or 0. */
-    double startTime = 0.0;
+    /** Index of the fade-in entry in the shared entry table. */
+    std::size_t firstEntry = 0;
     /** Number of entries: the partial's breakpoints plus 2. */
     int numBreakpoints = 0;
-    /** (time in s, breakpoint) entries with the analysed frequencies; their phases are not used. */
-    std::vector<std::pair<double, Loris::Breakpoint>> breakpoints;
-    /** Playback position of the current note. */
-    State state;
 };

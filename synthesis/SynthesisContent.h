@@ -2,35 +2,29 @@
 
 #include "RecordQueue.h"
 #include "SynthPartial.h"
-
-#include "loris/PartialList.h"
+#include "SynthesisTables.h"
 
 #include <cstddef>
+#include <memory>
 #include <vector>
 
-/** The playback records, note buffer and active-record queue for one partial list,
-    built off the audio thread so that a synthesizer can take them over in constant time. */
+/** One synthesizer's hold on a sound: the shared tables, its own playback states, note buffer and
+    active-record queue, built off the audio thread so that the synthesizer can take them over in constant time. */
 class SynthesisContent
 {
 public:
-    /** Builds one record per partial, in list order, and a zeroed buffer long enough for the
-        whole sound at the given rate. Throws Loris::InvalidPartial for a partial without breakpoints. */
-    SynthesisContent (const Loris::PartialList& partials, double sampleRate, double fadeTime);
-
-    /** Buffer length for a sound ending at soundEnd seconds (fade-out included). */
-    static std::size_t bufferLength (double soundEnd, double sampleRate) noexcept;
+    /** Sizes the states, queue and a zeroed buffer for the tables at the given rate (allocates). */
+    SynthesisContent (std::shared_ptr<const SynthesisTables> tables, double sampleRate);
 
     /** Number of playback records. */
-    std::size_t numRecords() const noexcept { return records.size(); }
+    std::size_t numRecords() const noexcept { return states.size(); }
 
 private:
     friend class RealtimeSynthesizer;
 
-    static SynthPartial makeRecord (const Loris::Partial& partial, double fadeTime);
-
-    std::vector<SynthPartial> records;
+    std::shared_ptr<const SynthesisTables> tables;
+    std::vector<SynthPartial::State> states;
     std::vector<double> buffer;
     RecordQueue active;
     double sampleRate;
-    double soundEnd;
 };

@@ -2,20 +2,29 @@
 
 #include "RealtimeSynthesizer.h"
 #include "SynthesisContent.h"
+#include "SynthesisTables.h"
 
 #include "loris/PartialList.h"
 
-/** A voice's copy of a partial list together with the synthesis content built from it,
-    prepared off the audio thread so that the voice can take both over in constant time. */
+#include <memory>
+
+/** The sound a voice plays, a partial list and the tables built from it, which voices share read only,
+    together with the voice's own synthesis content; prepared off the audio thread so that the voice
+    can take it over in constant time. */
 class VoiceContent
 {
 public:
-    /** Copies the list and builds its content at the synthesizer's rate (allocates). */
+    /** Copies the list once and builds its tables and the content at the synthesizer's rate (allocates). */
     VoiceContent (const Loris::PartialList& list, const RealtimeSynthesizer& synthesizer);
+
+    /** Shares a list and its tables and builds only the content at the synthesizer's rate (allocates). */
+    VoiceContent (std::shared_ptr<const Loris::PartialList> list,
+                  std::shared_ptr<const SynthesisTables> tables,
+                  const RealtimeSynthesizer& synthesizer);
 
 private:
     friend class LorisVoice;
 
-    Loris::PartialList partials;
+    std::shared_ptr<const Loris::PartialList> partials;
     SynthesisContent synthesis;
 };

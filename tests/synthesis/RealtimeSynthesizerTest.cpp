@@ -253,3 +253,29 @@ TEST (RealtimeSynthesizer, PreparedContentInstallsInPlaceOfTheOld)
     renderToEnd (fresh, freshBuffer);
     EXPECT_EQ (buffer, freshBuffer);
 }
+
+TEST (RealtimeSynthesizer, SynthesizersSharingTablesPlayAsIfEachHadItsOwn)
+{
+    const auto list = randomPartials (8, 10);
+    std::vector<double> ownerBuffer;
+    RealtimeSynthesizer owner (ownerBuffer);
+    owner.setPartials (list);
+
+    for (const double rate : { 44100.0, 48000.0 })
+    {
+        std::vector<double> sharedBuffer, ownBuffer;
+        RealtimeSynthesizer shared (sharedBuffer), own (ownBuffer);
+        shared.setSampleRate (rate);
+        own.setSampleRate (rate);
+        auto content = shared.prepare (owner.getTables());
+        shared.install (content);
+        own.setPartials (list);
+
+        EXPECT_EQ (shared.getTables(), owner.getTables());
+        shared.reset (1.3);
+        own.reset (1.3);
+        renderToEnd (shared, sharedBuffer);
+        renderToEnd (own, ownBuffer);
+        EXPECT_EQ (sharedBuffer, ownBuffer) << "rate " << rate;
+    }
+}

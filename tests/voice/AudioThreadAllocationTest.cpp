@@ -96,6 +96,7 @@ struct AllocationCase
 {
     std::string name;
     void (*allocateAndFree)();
+    std::size_t bytes;
 };
 
 void PrintTo (const AllocationCase& c, std::ostream* os) { *os << c.name; }
@@ -103,7 +104,7 @@ void PrintTo (const AllocationCase& c, std::ostream* os) { *os << c.name; }
 class Counting : public ::testing::TestWithParam<AllocationCase> {};
 } // namespace
 
-TEST_P (Counting, SeesOneAllocationAndOneFree)
+TEST_P (Counting, SeesOneAllocationOfItsSizeAndOneFree)
 {
     HeapCounter::reset();
     {
@@ -112,14 +113,15 @@ TEST_P (Counting, SeesOneAllocationAndOneFree)
     }
     EXPECT_EQ (HeapCounter::allocations(), 1);
     EXPECT_EQ (HeapCounter::frees(), 1);
+    EXPECT_EQ (HeapCounter::bytes(), GetParam().bytes);
 }
 
 INSTANTIATE_TEST_SUITE_P (HeapCounter, Counting,
     ::testing::Values (
-        AllocationCase { "New", [] { auto object = std::make_unique<int> (1); sink = object.get(); } },
-        AllocationCase { "Vector", [] { std::vector<double> vector (10); sink = vector.data(); } },
-        AllocationCase { "Malloc", [] { void* block = std::malloc (64); sink = block; std::free (block); } },
-        AllocationCase { "JuceHeapBlock", [] { juce::HeapBlock<float> block (32); sink = block.get(); } }),
+        AllocationCase { "New", [] { auto object = std::make_unique<int> (1); sink = object.get(); }, sizeof (int) },
+        AllocationCase { "Vector", [] { std::vector<double> vector (10); sink = vector.data(); }, 10 * sizeof (double) },
+        AllocationCase { "Malloc", [] { void* block = std::malloc (64); sink = block; std::free (block); }, 64 },
+        AllocationCase { "JuceHeapBlock", [] { juce::HeapBlock<float> block (32); sink = block.get(); }, 32 * sizeof (float) }),
     [] (const auto& test) { return test.param.name; });
 
 TEST (AudioThread, NeverAllocatesWhilePlayingRandomMidiWithAutomation)

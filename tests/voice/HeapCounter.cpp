@@ -20,11 +20,14 @@ namespace
 thread_local bool counting = false;
 std::atomic<long> allocationCount { 0 };
 std::atomic<long> freeCount { 0 };
+std::atomic<std::size_t> byteCount { 0 };
 
-void countAllocation() noexcept
+void countAllocation (std::size_t size) noexcept
 {
-    if (counting)
-        allocationCount.fetch_add (1, std::memory_order_relaxed);
+    if (! counting)
+        return;
+    allocationCount.fetch_add (1, std::memory_order_relaxed);
+    byteCount.fetch_add (size, std::memory_order_relaxed);
 }
 
 void countFree (void* pointer) noexcept
@@ -35,7 +38,7 @@ void countFree (void* pointer) noexcept
 
 void* allocate (std::size_t size)
 {
-    countAllocation();
+    countAllocation (size);
     if (void* pointer = __libc_malloc (size == 0 ? 1 : size))
         return pointer;
     throw std::bad_alloc();
@@ -43,7 +46,7 @@ void* allocate (std::size_t size)
 
 void* allocateAligned (std::size_t size, std::align_val_t alignment)
 {
-    countAllocation();
+    countAllocation (size);
     if (void* pointer = __libc_memalign (static_cast<std::size_t> (alignment), size == 0 ? 1 : size))
         return pointer;
     throw std::bad_alloc();
@@ -60,11 +63,13 @@ HeapCounter::HeapCounter() noexcept { counting = true; }
 HeapCounter::~HeapCounter() { counting = false; }
 long HeapCounter::allocations() noexcept { return allocationCount.load(); }
 long HeapCounter::frees() noexcept { return freeCount.load(); }
+std::size_t HeapCounter::bytes() noexcept { return byteCount.load(); }
 
 void HeapCounter::reset() noexcept
 {
     allocationCount = 0;
     freeCount = 0;
+    byteCount = 0;
 }
 
 void* operator new (std::size_t size) { return allocate (size); }
@@ -85,37 +90,37 @@ extern "C"
 {
 void* malloc (std::size_t size) noexcept
 {
-    countAllocation();
+    countAllocation (size);
     return __libc_malloc (size);
 }
 
 void* calloc (std::size_t count, std::size_t size) noexcept
 {
-    countAllocation();
+    countAllocation (count * size);
     return __libc_calloc (count, size);
 }
 
 void* realloc (void* pointer, std::size_t size) noexcept
 {
-    countAllocation();
+    countAllocation (size);
     return __libc_realloc (pointer, size);
 }
 
 void* memalign (std::size_t alignment, std::size_t size) noexcept
 {
-    countAllocation();
+    countAllocation (size);
     return __libc_memalign (alignment, size);
 }
 
 void* aligned_alloc (std::size_t alignment, std::size_t size) noexcept
 {
-    countAllocation();
+    countAllocation (size);
     return __libc_memalign (alignment, size);
 }
 
 int posix_memalign (void** result, std::size_t alignment, std::size_t size) noexcept
 {
-    countAllocation();
+    countAllocation (size);
     *result = __libc_memalign (alignment, size);
     return *result != nullptr ? 0 : ENOMEM;
 }

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <cstddef>
+
 /** Counts heap allocations and frees made on the calling thread while an instance exists.
     Linking HeapCounter.cpp replaces the global operator new and delete and the C allocator. */
 class HeapCounter
@@ -20,6 +22,9 @@ public:
     /** Frees counted so far, on every thread. */
     static long frees() noexcept;
 
-    /** Sets both counts back to zero. */
+    /** Bytes requested by the allocations counted so far. */
+    static std::size_t bytes() noexcept;
+
+    /** Sets the counts back to zero. */
     static void reset() noexcept;
 };

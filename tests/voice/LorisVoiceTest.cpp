@@ -256,3 +256,20 @@ TEST (Voice, ReinstallReplacesEveryPartial)
     EXPECT_LT (voicetest::toneAmplitude (out, from, to, 440.0, rate), 1.0e-4);
     EXPECT_LT (voicetest::toneAmplitude (out, from, to, 550.0, rate), 1.0e-4);
 }
+
+TEST (Voice, SharingVoiceHoldsAndPlaysTheOtherVoicesSound)
+{
+    VoiceHarness owner (1, rate), sharer (1, rate);
+    const Loris::PartialList sound { steadyPartial (440.0, 0.3, 0.0, 0.3, 0.01), steadyPartial (550.0, 0.2, 0.05, 0.3, 0.01) };
+    owner.install (440.0, sound);
+    sharer.install (440.0, sound);
+    EXPECT_FALSE (sharer.voice (0).sharesSoundWith (owner.voice (0)));
+
+    auto content = sharer.voice (0).prepareSharing (owner.voice (0));
+    sharer.voice (0).commit (content, 440.0);
+
+    EXPECT_TRUE (sharer.voice (0).sharesSoundWith (owner.voice (0)));
+    EXPECT_EQ (sharer.voice (0).getNumPartials(), 2u);
+    const auto expected = owner.play ({ on (0, 76) }, samples (0.4));
+    EXPECT_EQ (sharer.play ({ on (0, 76) }, samples (0.4)), expected);
+}
