@@ -1,6 +1,6 @@
 #include "PartialOscillator.h"
 
-#include "VectorCosine.h"
+#include "SegmentPasses.h"
 #include "WrapPhase.h"
 
 #include <algorithm>
@@ -23,11 +23,6 @@ double audibleAmplitude (double amplitude, double radiansPerSample) noexcept
 {
     return radiansPerSample > Loris::pi ? 0.0 : amplitude;
 }
-
-float advance (float phase, double increment) noexcept
-{
-    return static_cast<float> (static_cast<double> (phase) + increment);
-}
 } // namespace
 
 void PartialOscillator::resetTo (const Loris::Breakpoint& bp, double sampleRate) noexcept
@@ -38,63 +33,51 @@ void PartialOscillator::resetTo (const Loris::Breakpoint& bp, double sampleRate)
     phase = bp.phase();
 }
 
+// The segment runs through a small stack buffer in chunks: phases first, then cosines.
 void PartialOscillator::oscillate (double* begin, double* end, const Loris::Breakpoint& target, double sampleRate) noexcept
 {
-    const double targetFrequency = toRadiansPerSample (target.frequency(), sampleRate);
-    const double targetAmplitude = audibleAmplitude (target.amplitude(), targetFrequency);
+    constexpr std::ptrdiff_t chunk = 64;
     const std::ptrdiff_t n = end - begin;
+    auto ramp = startSegment (n, target, sampleRate);
+    const auto polynomialSamples = SegmentPasses::polynomialSamples (n);
 
-    const float finalPhase = n > 0 ? addSegment (begin, n, targetFrequency, targetAmplitude)
-                                   : static_cast<float> (phase);
+    double phases[chunk];
+    double amplitudes[chunk];
+    for (std::ptrdiff_t k = 0; k < n; k += chunk)
+    {
+        const auto count = static_cast<int> (std::min (chunk, n - k));
+        SegmentPasses::runRamp (ramp, phases, amplitudes, count);
+        const auto polynomialCount = static_cast<int> (std::clamp<std::ptrdiff_t> (polynomialSamples - k, 0, count));
+        SegmentPasses::addCosines (phases, amplitudes, begin + k, polynomialCount, count);
+    }
 
+    finishSegment (ramp.phase);
+}
+
+// The increments are the means of the instantaneous frequencies at neighbouring samples, formed in double.
+SegmentRamp PartialOscillator::startSegment (std::ptrdiff_t n, const Loris::Breakpoint& target, double sampleRate) noexcept
+{
+    targetFrequency = toRadiansPerSample (target.frequency(), sampleRate);
+    targetAmplitude = audibleAmplitude (target.amplitude(), targetFrequency);
+    targetBandwidth = clampBandwidth (target.bandwidth());
+
+    SegmentRamp ramp;
+    ramp.phase = static_cast<float> (phase);
+    ramp.amplitude = amplitude;
+    if (n > 0)
+    {
+        const double d = 1.0 / static_cast<double> (n);
+        ramp.halfStep = (targetFrequency - frequency) * 0.5 * d;
+        ramp.amplitudeStep = (targetAmplitude - amplitude) * d;
+        ramp.increment = frequency + ramp.halfStep;
+    }
+    return ramp;
+}
+
+void PartialOscillator::finishSegment (float finalPhase) noexcept
+{
     phase = wrapPhase (finalPhase);
     frequency = targetFrequency;
     amplitude = targetAmplitude;
-    bandwidth = clampBandwidth (target.bandwidth());
-}
-
-// The phase runs in single precision through the segment; the increments are the means of the
-// instantaneous frequencies at neighbouring samples, formed in double. Returns the phase after the last sample.
-float PartialOscillator::addSegment (double* out, std::ptrdiff_t n, double targetFrequency, double targetAmplitude) const noexcept
-{
-    const double d = 1.0 / static_cast<double> (n);
-    const double halfStep = (targetFrequency - frequency) * 0.5 * d;
-    const double amplitudeStep = (targetAmplitude - amplitude) * d;
-
-    double increment = frequency + halfStep;
-    double a = amplitude;
-    float phi = static_cast<float> (phase);
-    std::ptrdiff_t k = 0;
-
-    for (; k + 4 < n; k += 4)
-    {
-        float phases[4];
-        double amplitudes[4];
-        for (int lane = 0; lane < 4; ++lane)
-        {
-            phases[lane] = phi;
-            amplitudes[lane] = a;
-            phi = advance (phi, increment);
-            increment += halfStep;
-            increment += halfStep;
-            a += amplitudeStep;
-        }
-
-        float cosines[4];
-        CephesCosine::cosine4 (phases, cosines);
-        for (int lane = 0; lane < 4; ++lane)
-            out[k + lane] += amplitudes[lane] * static_cast<double> (cosines[lane]);
-    }
-
-    for (; k < n; ++k)
-    {
-        if (a != 0.0)
-            out[k] += a * static_cast<double> (static_cast<float> (std::cos (static_cast<double> (phi))));
-        phi = advance (phi, increment);
-        increment += halfStep;
-        increment += halfStep;
-        a += amplitudeStep;
-    }
-
-    return phi;
+    bandwidth = targetBandwidth;
 }

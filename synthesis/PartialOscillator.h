@@ -1,5 +1,7 @@
 #pragma once
 
+#include "SegmentRamp.h"
+
 #include "loris/Breakpoint.h"
 
 #include <cstddef>
@@ -15,10 +17,19 @@ public:
     /** Adds the segment towards target into [begin, end) and lands exactly on the target's values. */
     void oscillate (double* begin, double* end, const Loris::Breakpoint& target, double sampleRate) noexcept;
 
+    /** Starts a segment of n samples towards target and returns the ramp its samples follow; the caller
+        runs the ramp over the n samples (SegmentPasses) and then calls finishSegment. */
+    SegmentRamp startSegment (std::ptrdiff_t n, const Loris::Breakpoint& target, double sampleRate) noexcept;
+
+    /** Lands on the values of the started segment's target, with the phase after its last sample. */
+    void finishSegment (float finalPhase) noexcept;
+
     /** Instantaneous frequency in radians per sample. */
     double getFrequency() const noexcept { return frequency; }
     /** Instantaneous linear amplitude. */
     double getAmplitude() const noexcept { return amplitude; }
+    /** Linear amplitude the started segment ends at. */
+    double getTargetAmplitude() const noexcept { return targetAmplitude; }
     /** Bandwidth of the last breakpoint taken, clamped into [0, 1]. */
     double getBandwidth() const noexcept { return bandwidth; }
     /** Phase in radians of the next sample. */
@@ -27,10 +38,11 @@ public:
     void setPhase (double newPhase) noexcept { phase = newPhase; }
 
 private:
-    float addSegment (double* out, std::ptrdiff_t n, double targetFrequency, double targetAmplitude) const noexcept;
-
     double frequency = 0.0;
     double amplitude = 0.0;
     double bandwidth = 0.0;
     double phase = 0.0;
+    double targetFrequency = 0.0;
+    double targetAmplitude = 0.0;
+    double targetBandwidth = 0.0;
 };

@@ -1,9 +1,5 @@
 #include "RealtimeSynthesizer.h"
 
-#include "WrapPhase.h"
-
-#include "loris/Exception.h"
-
 #include <algorithm>
 #include <utility>
 
@@ -65,42 +61,56 @@ void RealtimeSynthesizer::rewind() noexcept
     active.clear();
 }
 
+// Records are taken in queue order, those active at the start of the block first, then those that
+// start in it, a group at a time; a group renders each of its records as if alone, at least count
+// samples in whole segments, and the unfinished ones go back to the queue in the same order.
 void RealtimeSynthesizer::render (int count)
 {
     totalSamples += count;
-    advanceActive (count);
-    startPending (count);
+    setting = { ratio, sampleRate, oneOverSampleRate };
+    auto activeLeft = active.size();
+    while (fillGroup (activeLeft, count))
+    {
+        renderGroup();
+        requeueGroup();
+    }
     clearUpTo (static_cast<std::size_t> (std::min<std::int64_t> (totalSamples, static_cast<std::int64_t> (buffer.size()))));
 }
 
-// Each record active at the start of the block advances once, in queue order.
-void RealtimeSynthesizer::advanceActive (int count)
+// Records are in ascending start order, so the first one starting beyond the block ends the search.
+bool RealtimeSynthesizer::fillGroup (std::size_t& activeLeft, int count)
 {
-    for (auto remaining = active.size(); remaining > 0; --remaining)
+    group.clear();
+    while (group.size() < LaneGroup::maxLanes)
     {
-        const int index = active.front();
-        active.pop();
-        synthesizePartial (index, count);
-        if (! finished (index))
-            active.push (index);
+        int index = 0;
+        if (activeLeft > 0)
+        {
+            index = active.front();
+            active.pop();
+            --activeLeft;
+        }
+        else if (nextRecord < numRecords() && startsBy (nextRecord, totalSamples))
+        {
+            index = nextRecord++;
+            start (index);
+        }
+        else
+        {
+            break;
+        }
+
+        const auto& record = tables->record (static_cast<std::size_t> (index));
+        groupRecords[group.size()] = index;
+        group.add().begin (tables->entriesOf (record), record.numBreakpoints, states[static_cast<std::size_t> (index)], setting, count);
     }
+    return group.size() > 0;
 }
 
-// Records are in ascending start order, so the first one starting beyond the block ends the search.
-void RealtimeSynthesizer::startPending (int count)
+bool RealtimeSynthesizer::startsBy (int index, std::int64_t sample) const noexcept
 {
-    while (nextRecord < numRecords())
-    {
-        const auto& record = tables->record (static_cast<std::size_t> (nextRecord));
-        if (static_cast<std::int64_t> (sampleIndex (tables->entriesOf (record)->time)) > totalSamples)
-            return;
-
-        start (nextRecord);
-        synthesizePartial (nextRecord, count);
-        if (! finished (nextRecord))
-            active.push (nextRecord);
-        ++nextRecord;
-    }
+    const auto& record = tables->record (static_cast<std::size_t> (index));
+    return static_cast<std::int64_t> (sampleIndex (tables->entriesOf (record)->time)) <= sample;
 }
 
 // Every partial begins with phase 0 at its fade-in entry.
@@ -114,56 +124,21 @@ void RealtimeSynthesizer::start (int index) noexcept
     state.phase = 0.0;
 }
 
-// Renders whole segments until at least count samples are done or the record is finished.
-// Each entry's phase follows from the previous entry's, advanced at the previous entry's frequency.
-void RealtimeSynthesizer::synthesizePartial (int index, int count)
+// The buffer is cleared just ahead of the samples each window writes.
+void RealtimeSynthesizer::renderGroup()
 {
-    if (finished (index))
-        return;
-
-    const auto& record = tables->record (static_cast<std::size_t> (index));
-    const auto* entries = tables->entriesOf (record);
-    auto& state = states[static_cast<std::size_t> (index)];
-    const auto& from = entries[state.breakpointIndex];
-    oscillator.resetTo (Loris::Breakpoint (from.frequency * ratio, from.amplitude, from.bandwidth, state.phase), sampleRate);
-
-    std::int64_t rendered = 0;
-    double phase = state.phase;
-    for (int i = state.breakpointIndex + 1; i < record.numBreakpoints; ++i)
+    while (group.runWindow())
     {
-        const auto& previous = entries[i - 1];
-        const auto& entry = entries[i];
-        phase = wrapPhase (phase + Loris::twoPi * (previous.frequency * ratio) * (entry.time - previous.time));
-        const Loris::Breakpoint target (entry.frequency * ratio, entry.amplitude, entry.bandwidth, phase);
-
-        const unsigned tgtSamp = sampleIndex (entry.time);
-        if (tgtSamp < state.currentSamp)
-            LORIS_THROW (Loris::AssertionFailure, "tgtSamp >= p.state.currentSamp");
-
-        const unsigned length = tgtSamp - state.currentSamp;
-        if (oscillator.getAmplitude() == 0.0)
-        {
-            // Starting from silence: choose the phase that arrives at the target's phase.
-            const double travel = (state.prevFrequency + target.frequency()) * Loris::pi
-                                  * static_cast<double> (length) * oneOverSampleRate;
-            oscillator.setPhase (wrapPhase (phase - travel));
-        }
-
-        clearUpTo (tgtSamp);
-        oscillator.oscillate (buffer.data() + state.currentSamp, buffer.data() + tgtSamp, target, sampleRate);
-
-        rendered += length;
-        state.currentSamp = tgtSamp;
-        state.prevFrequency = target.frequency();
-        if (rendered >= count)
-        {
-            state.breakpointIndex = i;
-            state.phase = phase;
-            return;
-        }
+        clearUpTo (group.getReach());
+        group.addWindow (buffer.data());
     }
+}
 
-    state.breakpointIndex = record.numBreakpoints;
+void RealtimeSynthesizer::requeueGroup()
+{
+    for (int lane = 0; lane < group.size(); ++lane)
+        if (! finished (groupRecords[lane]))
+            active.push (groupRecords[lane]);
 }
 
 void RealtimeSynthesizer::clearUpTo (std::size_t end) noexcept

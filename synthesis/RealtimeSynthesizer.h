@@ -1,6 +1,7 @@
 #pragma once
 
-#include "PartialOscillator.h"
+#include "LaneGroup.h"
+#include "PartialLane.h"
 #include "RecordQueue.h"
 #include "SynthPartial.h"
 #include "SynthesisContent.h"
@@ -14,7 +15,9 @@
 
 /** Renders the sum of a list of partials, transposed by a ratio, block by block into a note
     buffer that holds the whole note from its first sample. Breakpoint times never change,
-    so a note lasts as long as the analysed sound at any pitch. */
+    so a note lasts as long as the analysed sound at any pitch. Records are rendered in groups
+    whose segments run side by side (LaneGroup), with the same result, sample for sample, as
+    rendering them one after another. */
 class RealtimeSynthesizer
 {
 public:
@@ -69,19 +72,22 @@ public:
 
 private:
     void rewind() noexcept;
-    void advanceActive (int count);
-    void startPending (int count);
+    bool fillGroup (std::size_t& activeLeft, int count);
+    bool startsBy (int index, std::int64_t sample) const noexcept;
     void start (int index) noexcept;
-    void synthesizePartial (int index, int count);
+    void renderGroup();
+    void requeueGroup();
     void clearUpTo (std::size_t end) noexcept;
     unsigned sampleIndex (double time) const noexcept;
     bool finished (int index) const noexcept;
     int numRecords() const noexcept { return static_cast<int> (states.size()); }
 
-    PartialOscillator oscillator;
     std::vector<double>& buffer;
     double sampleRate = defaultSampleRate;
     double oneOverSampleRate = 1.0 / defaultSampleRate;
+    PartialLane::Setting setting;
+    LaneGroup group;
+    int groupRecords[LaneGroup::maxLanes] = {};
     std::shared_ptr<const SynthesisTables> tables;
     std::vector<SynthPartial::State> states;
     RecordQueue active;

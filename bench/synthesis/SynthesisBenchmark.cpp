@@ -1,4 +1,5 @@
 #include "synthesis/RealtimeSynthesizer.h"
+#include "synthesis/SegmentPasses.h"
 
 #include "loris/Analyzer.h"
 #include "loris/PhaseMath.h"
@@ -64,12 +65,17 @@ double partialSamples (const Loris::PartialList& list)
     return total;
 }
 
+// Arguments: seconds of tone, transposition in percent (far up, many partials lie above Nyquist),
+// and 1 to let the passes use AVX2 where the processor has it, 0 not to.
 void renderWholeNote (benchmark::State& state)
 {
     const auto& list = analysedTone (static_cast<int> (state.range (0)));
+    const double ratio = static_cast<double> (state.range (1)) / 100.0;
+    SegmentPasses::allowAvx2 (state.range (2) != 0);
     std::vector<double> buffer;
     RealtimeSynthesizer synth (buffer);
     synth.setPartials (list);
+    synth.reset (ratio);
     const auto length = static_cast<std::int64_t> (buffer.size());
 
     for (auto _ : state)
@@ -80,6 +86,7 @@ void renderWholeNote (benchmark::State& state)
         benchmark::DoNotOptimize (buffer.data());
     }
 
+    SegmentPasses::allowAvx2 (true);
     const double work = partialSamples (list);
     state.counters["partials"] = static_cast<double> (list.size());
     state.counters["partialSamples"] = work;
@@ -102,5 +109,5 @@ void startNote (benchmark::State& state)
 }
 } // namespace
 
-BENCHMARK (renderWholeNote)->Arg (5)->Arg (20)->Unit (benchmark::kMillisecond);
+BENCHMARK (renderWholeNote)->Args ({ 5, 100, 1 })->Args ({ 20, 100, 1 })->Args ({ 20, 100, 0 })->Args ({ 20, 300, 1 })->Unit (benchmark::kMillisecond);
 BENCHMARK (startNote)->Arg (1)->Arg (5)->Arg (20)->Unit (benchmark::kMicrosecond);

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "synthesis/PartialOscillator.h"
+#include "ReferenceOscillator.h"
 
 #include "loris/PartialList.h"
 
@@ -8,8 +8,9 @@
 #include <utility>
 #include <vector>
 
-/** Reference for the real-time synthesizer: the straightforward algorithm that clears the whole
-    buffer and rescales and re-phases every breakpoint at each rewind. */
+/** Reference for the real-time synthesizer: the straightforward algorithm, one partial and one segment
+    at a time with the reference oscillator, that clears the whole buffer and rescales and re-phases
+    every breakpoint at each rewind. */
 class EagerSynthesizer
 {
 public:
@@ -39,7 +40,7 @@ private:
     unsigned sampleIndex (double time) const;
     static bool finished (const Record& p);
 
-    PartialOscillator oscillator;
+    ReferenceOscillator oscillator;
     std::vector<double>& buffer;
     const double fadeTime = 0.001;
     const double sampleRate;

@@ -2,11 +2,15 @@
 #include "TestPartials.h"
 
 #include "synthesis/RealtimeSynthesizer.h"
+#include "synthesis/SegmentPasses.h"
 
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <ostream>
 #include <random>
+#include <string>
+#include <tuple>
 #include <vector>
 
 using namespace testpartials;
@@ -28,16 +32,34 @@ double largestDifference (const std::vector<double>& a, const std::vector<double
     return worst;
 }
 
-class LazyAgainstEager : public ::testing::TestWithParam<unsigned> {};
+// Enough partials for several groups of records at once; a first note far up puts many segments above Nyquist.
+struct ListCase
+{
+    std::string name;
+    unsigned seed;
+    int partials;
+    double firstFactor;
+};
+
+void PrintTo (const ListCase& c, std::ostream* os) { *os << c.name; }
+
+// Each list is played with the AVX2 code allowed (where the processor has it) and without.
+class LazyAgainstEager : public ::testing::TestWithParam<std::tuple<ListCase, bool>>
+{
+protected:
+    void SetUp() override { SegmentPasses::allowAvx2 (std::get<1> (GetParam())); }
+    void TearDown() override { SegmentPasses::allowAvx2 (true); }
+};
 } // namespace
 
 // Transposition products may round differently from the eager running products, so only the first
 // note must match bit for bit; later notes may differ by float rounding of the phase chain.
 TEST_P (LazyAgainstEager, RendersTheSameNotes)
 {
-    const unsigned seed = GetParam();
-    const auto list = randomPartials (seed, 30);
-    const std::vector<Note> notes { { 1.0, 0 }, { 1.5, 7 }, { 0.5, 0 }, { 2.9, 3 }, { 1.0 / 3.0, 40 }, { 1.25, 0 } };
+    const auto& c = std::get<0> (GetParam());
+    const unsigned seed = c.seed;
+    const auto list = randomPartials (seed, c.partials);
+    const std::vector<Note> notes { { c.firstFactor, 0 }, { 1.5, 7 }, { 0.5, 0 }, { 2.9, 3 }, { 1.0 / 3.0, 40 }, { 1.25, 0 } };
 
     std::vector<double> lazyBuffer, eagerBuffer;
     RealtimeSynthesizer lazy (lazyBuffer);
@@ -70,7 +92,11 @@ TEST_P (LazyAgainstEager, RendersTheSameNotes)
     }
 }
 
-INSTANTIATE_TEST_SUITE_P (RandomLists, LazyAgainstEager, ::testing::Values (1u, 2u, 3u, 4u));
+INSTANTIATE_TEST_SUITE_P (RandomLists, LazyAgainstEager,
+    ::testing::Combine (::testing::Values (ListCase { "Few", 1, 30, 1.0 }, ListCase { "FewOthers", 2, 30, 1.0 },
+                                           ListCase { "Many", 3, 300, 1.0 }, ListCase { "ManyFarUp", 4, 300, 2.9 }),
+                        ::testing::Bool()),
+    [] (const auto& info) { return std::get<0> (info.param).name + (std::get<1> (info.param) ? "Avx2Allowed" : "Plain"); });
 
 TEST (RealtimeSynthesizer, NoteAfterManyNotesEqualsAFreshNote)
 {
