@@ -41,9 +41,9 @@ public:
     /** The audio formats the instrument reads. */
     juce::AudioFormatManager& getFormatManager() noexcept { return formatManager; }
 
-    /** Makes result the master list, quantised to the host's rate, and gives every voice its own copy
-        with the current "Sample Pitch". Not on the audio thread; audio waits only while a voice
-        takes its prepared copy over. */
+    /** Makes result the master list, quantised to the host's rate, and hands every voice one shared,
+        read-only copy with the current "Sample Pitch". Not on the audio thread; audio waits only
+        while a voice takes its prepared content over. */
     void installPartials (Loris::PartialList result);
 
     /** Moves every breakpoint time of the master list onto a whole multiple of 1 / rate (rate > 0). */
