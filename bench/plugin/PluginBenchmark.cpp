@@ -1,8 +1,6 @@
 #include "plugin/GlossolariaAudioProcessor.h"
 
-#include "loris/Analyzer.h"
-#include "loris/Channelizer.h"
-#include "loris/PhaseMath.h"
+#include "BenchmarkTone.h"
 
 #include <benchmark/benchmark.h>
 
@@ -12,7 +10,6 @@
 #include <cmath>
 #include <ctime>
 #include <sys/resource.h>
-#include <random>
 #include <thread>
 #include <vector>
 
@@ -35,50 +32,14 @@ struct Elapsed
     double cpu = 0.0;
 };
 
-constexpr double toneRate = 44100.0;
 constexpr double hostRate = 48000.0;
-constexpr double pitch = 220.0;
 constexpr double toneSeconds = 20.0;
 constexpr int blockSize = 256;
 constexpr double blockSeconds = blockSize / hostRate;
 
-// 30 harmonics of 220 Hz with a 5 Hz vibrato, a short attack, a slow decay and a little noise.
-std::vector<double> harmonicTone()
-{
-    std::vector<double> x (static_cast<std::size_t> (toneSeconds * toneRate));
-    std::mt19937 random (1);
-    std::uniform_real_distribution<double> noise (-0.001, 0.001);
-    double phase = 0.0;
-    for (std::size_t n = 0; n < x.size(); ++n)
-    {
-        const double t = static_cast<double> (n) / toneRate;
-        const double envelope = std::min (1.0, t / 0.02) * std::exp (-t / toneSeconds);
-        double value = noise (random);
-        for (int k = 1; k <= 30; ++k)
-            value += envelope * (0.3 / k) * std::cos (k * phase);
-        x[n] = value;
-        const double f0 = pitch * (1.0 + 0.005 * std::sin (Loris::twoPi * 5.0 * t));
-        phase = std::fmod (phase + Loris::twoPi * f0 / toneRate, Loris::twoPi);
-    }
-    return x;
-}
-
-// The tone analysed as the analysis job does it: resolution 0.8 x pitch, window twice that,
-// labelled against the pitch and sorted by start time. Built once for all benchmarks.
 const Loris::PartialList& analysedTone()
 {
-    static const Loris::PartialList list = []
-    {
-        const double resolution = 0.8 * pitch;
-        Loris::Analyzer analyzer (resolution, 2.0 * resolution);
-        analyzer.analyze (harmonicTone(), toneRate);
-        Loris::PartialList partials;
-        partials.swap (analyzer.partials());
-        Loris::Channelizer (pitch, 0.0).channelize (partials.begin(), partials.end());
-        partials.sort ([] (const Loris::Partial& a, const Loris::Partial& b) { return a.startTime() < b.startTime(); });
-        return partials;
-    }();
-    return list;
+    return BenchmarkTone::partials (static_cast<int> (toneSeconds));
 }
 
 /** A processor prepared at the host rate with the analysed tone installed, and its block buffers. */
