@@ -37,7 +37,8 @@ public:
 
 using namespace vst3abi;
 
-Vst3Factory::Vst3Factory (const std::string& bundlePath)
+// The factory's dynamic type lives in the module, out of the sanitizer's sight.
+__attribute__ ((no_sanitize ("vptr"))) Vst3Factory::Vst3Factory (const std::string& bundlePath)
 {
     const auto binary = bundlePath + "/Contents/x86_64-linux/Glossolaria.so";
     module = dlopen (binary.c_str(), RTLD_NOW | RTLD_LOCAL);
