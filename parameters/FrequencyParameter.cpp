@@ -31,12 +31,22 @@ std::string FrequencyParameter::getDisplayText() const
 
 double FrequencyParameter::getScaledValue() const
 {
-    return (std::log (getValue()) - logMin) / logRange;
+    return scaledFor (getValue());
 }
 
 void FrequencyParameter::setScaledValue (double scaledValue)
 {
-    setValue (std::exp (logRange * scaledValue + logMin));
+    setValue (frequencyFor (scaledValue));
+}
+
+double FrequencyParameter::scaledFor (double frequency) const
+{
+    return (std::log (frequency) - logMin) / logRange;
+}
+
+double FrequencyParameter::frequencyFor (double scaledValue) const
+{
+    return std::exp (logRange * scaledValue + logMin);
 }
 
 std::string FrequencyParameter::formatValue (double frequency) const

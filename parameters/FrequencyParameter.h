@@ -19,6 +19,12 @@ public:
     /** Sets exp (s * (ln max - ln min) + ln min); values outside 0..1 extrapolate. */
     void setScaledValue (double scaledValue) override;
 
+    /** The scaled position of a frequency on this parameter's logarithmic scale. */
+    double scaledFor (double frequency) const;
+
+    /** The frequency at a scaled position; positions outside 0..1 extrapolate. */
+    double frequencyFor (double scaledValue) const;
+
     /** frequency as "x Hz", or "x kHz" from 1000 Hz on, with the display precision's decimals. */
     std::string formatValue (double frequency) const;
 

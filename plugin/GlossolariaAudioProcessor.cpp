@@ -1,5 +1,6 @@
 #include "GlossolariaAudioProcessor.h"
 
+#include "Utf8Text.h"
 #include "gui/GlossolariaAudioProcessorEditor.h"
 #include "gui/ProgressWindowPrompt.h"
 #include "loris/Resampler.h"
@@ -16,11 +17,6 @@ bool canShowWindows()
 {
     return juce::MessageManager::existsAndIsCurrentThread()
         && juce::SystemStats::getEnvironmentVariable ("DISPLAY", {}).isNotEmpty();
-}
-
-juce::String utf8 (const std::string& bytes)
-{
-    return juce::String::fromUTF8 (bytes.data(), (int) bytes.size());
 }
 } // namespace
 
@@ -101,7 +97,7 @@ void GlossolariaAudioProcessor::setStateInformation (const void* data, int sizeI
 
 void GlossolariaAudioProcessor::analyzeSample()
 {
-    analyzer.filePath = utf8 (parameterSet.get ("Last Sample Path")->getDisplayText());
+    analyzer.filePath = utf8Text (parameterSet.get ("Last Sample Path")->getDisplayText());
     analyzer.frequencyResolution = parameterSet.get ("Frequency Resolution")->getValue();
     analyzer.samplePitch = parameterSet.get ("Sample Pitch")->getValue();
     analyzer.reverse = parameterSet.get ("Reverse")->getValue() != 0.0;

@@ -1,22 +1,13 @@
 #include "HostParameter.h"
 
+#include "Utf8Text.h"
 #include "parameters/BooleanParameter.h"
 #include "parameters/FrequencyParameter.h"
 #include "parameters/VoidParameter.h"
 
-#include <cmath>
-
-namespace
-{
-juce::String utf8 (const std::string& bytes)
-{
-    return juce::String::fromUTF8 (bytes.data(), (int) bytes.size());
-}
-} // namespace
-
 HostParameter::HostParameter (veldrin::ConcurrentParameterSet& owner, size_t position)
     : juce::AudioProcessorParameterWithID (juce::ParameterID (owner.get (position)->getSafeName(), 1),
-                                           utf8 (owner.get (position)->getName())),
+                                           utf8Text (owner.get (position)->getName())),
       set (owner),
       index (position),
       parameter (*owner.get (position))
@@ -43,25 +34,25 @@ float HostParameter::getDefaultValue() const
 
 juce::String HostParameter::getName (int maximumLength) const
 {
-    return utf8 (parameter.getName()).substring (0, maximumLength);
+    return utf8Text (parameter.getName()).substring (0, maximumLength);
 }
 
 juce::String HostParameter::getLabel() const
 {
-    return utf8 (parameter.getUnit());
+    return utf8Text (parameter.getUnit());
 }
 
 juce::String HostParameter::getText (float scaledValue, int maximumLength) const
 {
     juce::String text;
     if (scaledValue == getValue())
-        text = utf8 (parameter.getDisplayText());
+        text = utf8Text (parameter.getDisplayText());
     else if (auto* frequency = dynamic_cast<const veldrin::FrequencyParameter*> (&parameter))
-        text = utf8 (frequency->formatValue (*valueForScaled (scaledValue)));
+        text = utf8Text (frequency->formatValue (frequency->frequencyFor (scaledValue)));
     else if (dynamic_cast<const veldrin::BooleanParameter*> (&parameter) != nullptr)
         text = scaledValue > 0.5f ? "Enabled" : "Disabled";
     else
-        text = utf8 (parameter.getDisplayText());
+        text = utf8Text (parameter.getDisplayText());
     return text.substring (0, maximumLength);
 }
 
@@ -81,22 +72,11 @@ bool HostParameter::isMetaParameter() const
     return dynamic_cast<const veldrin::VoidParameter*> (&parameter) == nullptr;
 }
 
-std::optional<double> HostParameter::valueForScaled (double scaledValue) const
-{
-    if (dynamic_cast<const veldrin::FrequencyParameter*> (&parameter) == nullptr)
-        return scaledValue;
-    const double logMin = std::log (parameter.getMinValue());
-    const double logRange = std::log (parameter.getMaxValue()) - logMin;
-    return std::exp (logRange * scaledValue + logMin);
-}
-
 std::optional<double> HostParameter::scaledForValue (double value) const
 {
     if (dynamic_cast<const veldrin::BooleanParameter*> (&parameter) != nullptr)
         return value > 0.5 ? 1.0 : 0.0;
-    if (dynamic_cast<const veldrin::FrequencyParameter*> (&parameter) == nullptr)
-        return std::nullopt;
-    const double logMin = std::log (parameter.getMinValue());
-    const double logRange = std::log (parameter.getMaxValue()) - logMin;
-    return (std::log (value) - logMin) / logRange;
+    if (auto* frequency = dynamic_cast<const veldrin::FrequencyParameter*> (&parameter))
+        return frequency->scaledFor (value);
+    return std::nullopt;
 }

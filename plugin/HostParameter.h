@@ -21,8 +21,7 @@ public:
     bool isMetaParameter() const override;
 
 private:
-    /** The value a scaled position stands for, or nothing for kinds without a scale. */
-    std::optional<double> valueForScaled (double scaledValue) const;
+    /** The scaled position of a value, or nothing for kinds without a scale. */
     std::optional<double> scaledForValue (double value) const;
 
     veldrin::ConcurrentParameterSet& set;

@@ -1,5 +1,7 @@
 #include "ParameterState.h"
 
+#include "Utf8Text.h"
+
 #include "parameters/BlobParameter.h"
 #include "parameters/IntegerParameter.h"
 #include "parameters/StringParameter.h"
@@ -39,7 +41,7 @@ std::optional<juce::String> ParameterState::attributeText (const veldrin::Parame
     if (parameter.getSafeName() == "Version")
         return std::nullopt;
     if (dynamic_cast<const veldrin::StringParameter*> (&parameter) != nullptr)
-        return juce::String::fromUTF8 (parameter.getDisplayText().c_str(), (int) parameter.getDisplayText().size());
+        return utf8Text (parameter.getDisplayText());
     if (auto* blob = dynamic_cast<const veldrin::BlobParameter*> (&parameter))
         return base64Of (blob->getBytes());
     if (dynamic_cast<const veldrin::IntegerParameter*> (&parameter) != nullptr)
