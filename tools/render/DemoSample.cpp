@@ -1,5 +1,7 @@
 #include "DemoSample.h"
 
+#include "WavFile.h"
+
 #include <cmath>
 
 namespace
@@ -42,15 +44,5 @@ bool DemoSample::write (const juce::File& file)
     juce::AudioBuffer<float> buffer (1, length);
     for (int i = 0; i < length; ++i)
         buffer.setSample (0, i, sampleAt (i));
-
-    file.deleteFile();
-    std::unique_ptr<juce::OutputStream> stream (file.createOutputStream());
-    if (stream == nullptr)
-        return false;
-    juce::WavAudioFormat wav;
-    std::unique_ptr<juce::AudioFormatWriter> writer (wav.createWriterFor (stream.get(), sampleRate, 1, 24, {}, 0));
-    if (writer == nullptr)
-        return false;
-    stream.release();
-    return writer->writeFromAudioSampleBuffer (buffer, 0, length);
+    return WavFile::write (buffer, sampleRate, file);
 }

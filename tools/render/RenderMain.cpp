@@ -2,6 +2,7 @@
 //   glossolaria-render --demo [--output demo.wav]
 //   glossolaria-render SAMPLE [--output out.wav] [--notes 57,60,64] [--reverse]
 #include "DemoSample.h"
+#include "WavFile.h"
 #include "analysis/SamplePitchEstimator.h"
 #include "plugin/GlossolariaAudioProcessor.h"
 
@@ -98,19 +99,6 @@ juce::AudioBuffer<float> play (GlossolariaAudioProcessor& processor, const juce:
     return output;
 }
 
-bool writeWav (const juce::AudioBuffer<float>& buffer, const juce::File& file)
-{
-    file.deleteFile();
-    std::unique_ptr<juce::OutputStream> stream (file.createOutputStream());
-    juce::WavAudioFormat wav;
-    std::unique_ptr<juce::AudioFormatWriter> writer (stream == nullptr ? nullptr
-                                                         : wav.createWriterFor (stream.get(), renderRate, 2, 24, {}, 0));
-    if (writer == nullptr)
-        return false;
-    stream.release();
-    return writer->writeFromAudioSampleBuffer (buffer, 0, buffer.getNumSamples());
-}
-
 int fail (const juce::String& message)
 {
     std::cerr << "glossolaria-render: " << message << "\n";
@@ -143,7 +131,7 @@ int main (int argc, char** argv)
         return fail ("the analysis of " + sample.getFullPathName() + " gave no partials");
 
     const auto rendered = play (processor, options->notes);
-    if (! writeWav (rendered, options->output))
+    if (! WavFile::write (rendered, renderRate, options->output))
         return fail ("cannot write " + options->output.getFullPathName());
     std::cout << "Wrote " << options->output.getFullPathName() << " (" << rendered.getNumSamples() / renderRate
               << " s, peak " << rendered.getMagnitude (0, rendered.getNumSamples()) << ")\n";
