@@ -142,7 +142,8 @@ SampleAnalyzer::Outcome SampleAnalyzer::loadAndAnalyze()
     }
     catch (const std::bad_alloc&)
     {
-        samples.clear();
+        samples = {};
+        sampleRate = 0.0;
         prompt->showWarning (warningTitle, loadFailureText + "\n" + outOfMemoryText);
         return Outcome::failed;
     }
