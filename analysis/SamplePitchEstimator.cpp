@@ -1,6 +1,11 @@
 #include "SamplePitchEstimator.h"
 
 #include "PitchDetector.h"
+#include "SampleFile.h"
+
+#include <algorithm>
+#include <new>
+#include <vector>
 
 namespace
 {
@@ -9,7 +14,7 @@ constexpr int framesPerRead = 1 << 16;
 
 double SamplePitchEstimator::estimate (juce::AudioFormatManager& formatManager, const juce::File& file)
 {
-    std::unique_ptr<juce::AudioFormatReader> reader (formatManager.createReaderFor (file));
+    const auto reader = SampleFile::open (formatManager, file);
     if (reader == nullptr)
         return 0.0;
     return estimate (*reader, [] { return false; }).value_or (0.0);
@@ -17,22 +22,30 @@ double SamplePitchEstimator::estimate (juce::AudioFormatManager& formatManager, 
 
 std::optional<double> SamplePitchEstimator::estimate (juce::AudioFormatReader& reader, const std::function<bool()>& shouldStop)
 {
-    if (reader.numChannels == 0 || reader.lengthInSamples <= 0 || reader.lengthInSamples > std::numeric_limits<int>::max())
+    if (reader.numChannels == 0 || reader.lengthInSamples <= 0 || reader.lengthInSamples > SampleFile::mostFrames)
         return std::nullopt;
-
-    // Read in pieces, so that a caller that goes away need not wait for a long file.
-    const auto length = (int) reader.lengthInSamples;
-    juce::AudioBuffer<float> buffer (1, length);
-    for (int start = 0; start < length; start += framesPerRead)
+    static_assert (SampleFile::mostFrames <= std::numeric_limits<int>::max());
+    try
     {
-        if (shouldStop())
+        // The pitch is taken from the first channel alone, read in pieces so that a caller that
+        // goes away need not wait for a long file.
+        const auto length = static_cast<int> (reader.lengthInSamples);
+        std::vector<float> samples (static_cast<std::size_t> (length));
+        for (int start = 0; start < length; start += framesPerRead)
+        {
+            float* const channel = samples.data() + start;
+            if (shouldStop() || ! reader.read (&channel, 1, start, juce::jmin (framesPerRead, length - start)))
+                return std::nullopt;
+        }
+        if (! std::all_of (samples.begin(), samples.end(), SampleFile::isAudio))
             return std::nullopt;
-        const int frames = juce::jmin (framesPerRead, length - start);
-        if (! reader.read (&buffer, start, frames, start, true, false))
-            return std::nullopt;
-    }
 
-    PitchDetector detector;
-    detector.setSampleRate (reader.sampleRate);
-    return detector.detectPitch (buffer.getWritePointer (0), length);
+        PitchDetector detector;
+        detector.setSampleRate (reader.sampleRate);
+        return detector.detectPitch (samples.data(), length);
+    }
+    catch (const std::bad_alloc&)
+    {
+        return std::nullopt;
+    }
 }

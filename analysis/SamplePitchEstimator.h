@@ -9,7 +9,8 @@
 class SamplePitchEstimator
 {
 public:
-    /** The file's estimated pitch in Hz; 0 when it cannot be read or no pitch is found. */
+    /** The file's estimated pitch in Hz; 0 when it cannot be read (see SampleFile), holds no audio,
+        does not fit in memory or has no pitch. */
     static double estimate (juce::AudioFormatManager& formatManager, const juce::File& file);
 
     /** The pitch in Hz of everything reader holds (its first channel); 0 when no pitch is found.

@@ -1,6 +1,7 @@
 #include "GlossolariaAudioProcessorEditor.h"
 
 #include "GlossolariaResources.h"
+#include "analysis/SampleFile.h"
 #include "parameters/Parameter.h"
 #include "plugin/GlossolariaAudioProcessor.h"
 #include "plugin/Utf8Text.h"
@@ -287,7 +288,7 @@ void GlossolariaAudioProcessorEditor::loadSampleFile (const juce::File& file)
     samplePath = file.getFullPathName().toStdString();
     parameters->setData ("Last Sample Path", samplePath.data(), samplePath.size(), nullptr);
 
-    std::unique_ptr<juce::AudioFormatReader> reader (formatManager->createReaderFor (file));
+    auto reader = SampleFile::open (*formatManager, file);
     if (reader != nullptr)
         pitchJob.start (std::move (reader));
 }
