@@ -44,8 +44,7 @@ GlossolariaAudioProcessor::GlossolariaAudioProcessor()
 
     formatManager.registerBasicFormats();
     interactive = canShowWindows();
-    if (interactive)
-        analyzer.setPrompt (std::make_unique<ProgressWindowPrompt>());
+    setAnalysisPrompt (nullptr);
 }
 
 // The job reads through the format manager, which is destroyed first: stop any run before.
@@ -98,6 +97,13 @@ void GlossolariaAudioProcessor::setStateInformation (const void* data, int sizeI
 {
     VeldrinPluginBase::setStateInformation (data, sizeInBytes);
     analyzeSample();
+}
+
+void GlossolariaAudioProcessor::setAnalysisPrompt (std::unique_ptr<AnalysisPrompt> prompt)
+{
+    if (prompt == nullptr && interactive)
+        prompt = std::make_unique<ProgressWindowPrompt>();
+    analyzer.setPrompt (std::move (prompt));
 }
 
 void GlossolariaAudioProcessor::analyzeSample()
