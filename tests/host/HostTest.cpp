@@ -31,9 +31,10 @@ juce::String identifierFor (juce::AudioPluginFormat& format, const juce::String&
     if (name == "VST")
         return artefacts.getChildFile ("VST/Glossolaria.so").getFullPathName();
 
-    // JUCE's LV2 host ignores LV2_PATH: it lists the bundles of a folder it is given.
+    // JUCE's LV2 host ignores LV2_PATH: it lists the bundles of a folder it is given, together with
+    // every plug-in installed on the machine.
     const auto found = format.searchPathsForPlugins (juce::FileSearchPath (artefacts.getChildFile ("LV2").getFullPathName()), false);
-    return found.isEmpty() ? juce::String() : found[0];
+    return found.contains (GLOSSOLARIA_LV2_URI) ? juce::String (GLOSSOLARIA_LV2_URI) : juce::String();
 }
 
 struct DefaultParameter

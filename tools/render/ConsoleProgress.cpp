@@ -42,11 +42,14 @@ void ConsoleProgress::update (double newFraction, const juce::String& newDetail)
 
 void ConsoleProgress::end()
 {
+    if (style == Style::lines)
+        std::cerr << step << ": done" << std::endl;
+    if (style != Style::bar)
+        return;
     fraction = 1.0;
     detail = "done";
     draw();
-    if (style == Style::bar)
-        std::cerr << std::endl;
+    std::cerr << std::endl;
 }
 
 void ConsoleProgress::draw()
@@ -57,7 +60,7 @@ void ConsoleProgress::draw()
     if (style == Style::lines)
     {
         shown = static_cast<int> (fraction * 4.0);
-        std::cerr << step << ": " << (detail == "done" ? juce::String ("done") : juce::String (percent) + "% " + detail).trimEnd() << std::endl;
+        std::cerr << step << ": " << (juce::String (percent) + "% " + detail).trimEnd() << std::endl;
         return;
     }
     shown = percent;
