@@ -35,7 +35,7 @@ GlossolariaAudioProcessor::GlossolariaAudioProcessor()
 
     formatManager.registerBasicFormats();
     // Whether windows may be shown is decided per run: hosts build plug-ins on threads of their own.
-    analyzer.setPrompt (std::make_unique<ProgressWindowPrompt>());
+    setAnalysisPrompt (nullptr);
 }
 
 // The job reads through the format manager, which is destroyed first: stop any run before.
@@ -87,6 +87,13 @@ void GlossolariaAudioProcessor::setStateInformation (const void* data, int sizeI
 {
     VeldrinPluginBase::setStateInformation (data, sizeInBytes);
     analyzeSample();
+}
+
+void GlossolariaAudioProcessor::setAnalysisPrompt (std::unique_ptr<AnalysisPrompt> prompt)
+{
+    if (prompt == nullptr)
+        prompt = std::make_unique<ProgressWindowPrompt>();
+    analyzer.setPrompt (std::move (prompt));
 }
 
 void GlossolariaAudioProcessor::analyzeSample()

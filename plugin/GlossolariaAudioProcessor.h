@@ -41,6 +41,13 @@ public:
         question, and the message thread must stay free to show it. */
     void analyzeSample();
 
+    /** Replaces how the analysis talks to the user; nullptr restores the default of this host.
+        Not while an analysis runs. */
+    void setAnalysisPrompt (std::unique_ptr<AnalysisPrompt> prompt);
+
+    /** How the last finished analysis ended. */
+    SampleAnalyzer::Outcome lastAnalysisOutcome() const noexcept { return analyzer.lastOutcome(); }
+
     /** The audio formats the instrument reads. */
     juce::AudioFormatManager& getFormatManager() noexcept { return formatManager; }
 
