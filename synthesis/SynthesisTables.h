@@ -27,8 +27,11 @@ public:
     /** Time (s) at which the sound ends, fade-out included. */
     double getSoundEnd() const noexcept { return soundEnd; }
 
-    /** Buffer length for the whole sound at the given rate. */
+    /** Samples from the note start to the end of the sound at the given rate, plus one. */
     std::size_t bufferLength (double sampleRate) const noexcept;
+
+    /** Number of entries of all records. */
+    std::size_t numEntries() const noexcept { return entries.size(); }
 
 private:
     void addRecord (const Loris::Partial& partial, double fadeTime);

@@ -1,4 +1,4 @@
-#include "synthesis/VectorCosine.h"
+#include "VectorCosine.h"
 
 #include <gtest/gtest.h>
 
