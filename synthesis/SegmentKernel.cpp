@@ -1,5 +1,6 @@
 #include "SegmentKernel.h"
 
+#include <algorithm>
 #include <atomic>
 #include <cmath>
 #include <cstdint>
@@ -78,7 +79,16 @@ __attribute__ ((target ("avx2,fma"))) inline __m256d runningSums (__m256d q) noe
     return _mm256_add_pd (q, _mm256_blend_pd (_mm256_permute4x64_pd (q, 0x40), zero, 0x3));
 }
 
-/** The binade of a nonzero phase: the spacing of single-precision values in it and the magnitudes it spans. */
+double powerOfTwo (int exponent) noexcept
+{
+    const auto bits = static_cast<std::uint64_t> (exponent + 1023) << 52;
+    double value;
+    std::memcpy (&value, &bits, sizeof value);
+    return value;
+}
+
+/** The binade of a normal single-precision phase: the spacing of single-precision values in it, and the
+    bound the chain, which only ever rises, must not pass to stay in it. */
 struct Binade
 {
     explicit Binade (float phase) noexcept
@@ -86,98 +96,148 @@ struct Binade
         std::uint32_t bits;
         std::memcpy (&bits, &phase, sizeof bits);
         const int exponent = static_cast<int> ((bits >> 23) & 0xffu) - 127;
-        spacing = std::ldexp (1.0, exponent - 23);
-        low = std::ldexp (1.0, exponent);
-        high = 2.0 * low;
+        spacing = powerOfTwo (exponent - 23);
+        positive = phase > 0.0f;
+        bound = positive ? powerOfTwo (exponent + 1) : -powerOfTwo (exponent);
     }
 
-    /** True when the chain went from start to end without leaving the binade (it only ever rises). */
-    bool holds (double start, double end) const noexcept { return start > 0.0 ? end < high : end <= -low; }
+    bool holds (double value) const noexcept { return positive ? value < bound : value <= bound; }
 
-    double spacing, low, high;
+    double spacing, bound;
+    bool positive;
 };
 
-/** The phases of eight samples of the chain, from phase with the increments of the eight samples; returns
-    false (and computes nothing) when the chain leaves the binade of phase on the way. */
-__attribute__ ((target ("avx2,fma"))) inline bool chainInBinade (float phase, __m256d incrementsLow, __m256d incrementsHigh,
-                                                                  __m256d& phasesLow, __m256d& phasesHigh, float& next) noexcept
+constexpr int pieceLength = 256;
+
+// Below this magnitude the chain's roundings are at most 2^-22 rad each: the phase takes the exact
+// increments there, which spares the many binades around zero.
+constexpr double nearZero = 4.0;
+
+/** Eight steps of the chain from base (all lanes), with the increments of steps index, index + 1, ...
+    rounded to spacing (or not at all when spacing is 0): the phases of the eight samples go to phases, and
+    the phases after each step are returned, and the last in all lanes of next. */
+struct ChainBlock
 {
-    if (! std::isnormal (phase))
-        return false;
-    const Binade binade (phase);
-    const __m256d spacing = _mm256_set1_pd (binade.spacing);
-    const __m256d perSpacing = _mm256_set1_pd (1.0 / binade.spacing);
+    __m256d afterLow, afterHigh, next;
+};
+
+__attribute__ ((target ("avx2,fma"))) inline ChainBlock chainBlock (double* phases, __m256d base, __m256d index, __m256d firstIncrement,
+                                                                     __m256d step, double spacing) noexcept
+{
     constexpr int nearest = _MM_FROUND_TO_NEAREST_INT | _MM_FROUND_NO_EXC;
-    const __m256d roundedLow = _mm256_mul_pd (_mm256_round_pd (_mm256_mul_pd (incrementsLow, perSpacing), nearest), spacing);
-    const __m256d roundedHigh = _mm256_mul_pd (_mm256_round_pd (_mm256_mul_pd (incrementsHigh, perSpacing), nearest), spacing);
-    const __m256d sumsLow = runningSums (roundedLow);
-    const __m256d lowTotal = _mm256_permute4x64_pd (sumsLow, 0xff);
-    const __m256d sumsHigh = _mm256_add_pd (runningSums (roundedHigh), lowTotal);
-
-    const double start = static_cast<double> (phase);
-    const double end = start + _mm256_cvtsd_f64 (_mm256_permute4x64_pd (sumsHigh, 0xff));
-    if (! binade.holds (start, end))
-        return false;
-    const __m256d base = _mm256_set1_pd (start);
-    phasesLow = _mm256_add_pd (base, _mm256_sub_pd (sumsLow, roundedLow));
-    phasesHigh = _mm256_add_pd (base, _mm256_sub_pd (sumsHigh, roundedHigh));
-    next = static_cast<float> (end);
-    return true;
-}
-
-__attribute__ ((target ("avx2,fma"))) inline void chainSerially (float& phase, __m256d incrementsLow, __m256d incrementsHigh,
-                                                                  __m256d& phasesLow, __m256d& phasesHigh, int count) noexcept
-{
-    alignas (32) double increments[8], phases[8] = {};
-    _mm256_store_pd (increments, incrementsLow);
-    _mm256_store_pd (increments + 4, incrementsHigh);
-    for (int i = 0; i < count; ++i)
+    __m256d low = _mm256_fmadd_pd (_mm256_add_pd (index, _mm256_set_pd (3.0, 2.0, 1.0, 0.0)), step, firstIncrement);
+    __m256d high = _mm256_fmadd_pd (_mm256_add_pd (index, _mm256_set_pd (7.0, 6.0, 5.0, 4.0)), step, firstIncrement);
+    if (spacing != 0.0)
     {
-        phases[i] = static_cast<double> (phase);
-        phase = nextPhase (phase, increments[i]);
+        const __m256d perSpacing = _mm256_set1_pd (1.0 / spacing), grid = _mm256_set1_pd (spacing);
+        low = _mm256_mul_pd (_mm256_round_pd (_mm256_mul_pd (low, perSpacing), nearest), grid);
+        high = _mm256_mul_pd (_mm256_round_pd (_mm256_mul_pd (high, perSpacing), nearest), grid);
     }
-    phasesLow = _mm256_load_pd (phases);
-    phasesHigh = _mm256_load_pd (phases + 4);
+    // The sums do not depend on base, so consecutive blocks wait on one another for a single addition.
+    const __m256d sumsLow = runningSums (low);
+    const __m256d sumsHigh = _mm256_add_pd (runningSums (high), _mm256_permute4x64_pd (sumsLow, 0xff));
+    ChainBlock block;
+    block.afterLow = _mm256_add_pd (base, sumsLow);
+    block.afterHigh = _mm256_add_pd (base, sumsHigh);
+    block.next = _mm256_add_pd (base, _mm256_permute4x64_pd (sumsHigh, 0xff));
+    _mm256_storeu_pd (phases, _mm256_sub_pd (block.afterLow, low));
+    _mm256_storeu_pd (phases + 4, _mm256_sub_pd (block.afterHigh, high));
+    return block;
 }
 
-__attribute__ ((target ("avx2,fma"))) float addAvx2 (float* out, int count, float phase, double increment, double incrementStep,
-                                                    double amplitude, double amplitudeStep) noexcept
+// The chain for count samples (at most pieceLength) into phases; returns the phase after the last. While the
+// chain stays in one binade, eight steps at a time take the running sums of the rounded increments, which do
+// not depend on the phase, so only one addition per eight steps waits for the last. A step that leaves the
+// binade is taken alone.
+__attribute__ ((target ("avx2,fma"))) float chainPhases (double* phases, int count, float phase, double increment, double incrementStep) noexcept
 {
     const __m256d firstIncrement = _mm256_set1_pd (increment), step = _mm256_set1_pd (incrementStep);
+    const __m256d eight = _mm256_set1_pd (8.0);
+    int i = 0;
+    while (i < count)
+    {
+        const bool exact = std::fabs (phase) < nearZero;
+        if (exact || std::fpclassify (phase) == FP_NORMAL)
+        {
+            const Binade binade (phase);
+            const double spacing = exact ? 0.0 : binade.spacing;
+            __m256d index = _mm256_set1_pd (static_cast<double> (i));
+            __m256d base = _mm256_set1_pd (static_cast<double> (phase));
+            bool crossed = false;
+            while (i < count)
+            {
+                // A last block of fewer than eight takes its lanes from the front; the phases buffer has room for all eight.
+                const auto block = chainBlock (phases + i, base, index, firstIncrement, step, spacing);
+                const int lanes = std::min (8, count - i);
+                alignas (32) double after[8];
+                _mm256_store_pd (after, block.afterLow);
+                _mm256_store_pd (after + 4, block.afterHigh);
+                base = block.next;
+                const double last = lanes == 8 ? _mm256_cvtsd_f64 (base) : after[lanes - 1];
+                if (exact ? last >= nearZero : ! binade.holds (last))
+                {
+                    // Exact steps may end anywhere; in a binade, the steps before the one that leaves it stand.
+                    int steps = lanes;
+                    if (! exact)
+                        for (steps = 0; binade.holds (after[steps]);)
+                            ++steps;
+                    if (steps > 0)
+                        phase = static_cast<float> (after[steps - 1]);
+                    i += steps;
+                    crossed = ! exact;
+                    break;
+                }
+                phase = static_cast<float> (last);
+                i += lanes;
+                index = _mm256_add_pd (index, eight);
+            }
+            if (! crossed)
+                continue;
+        }
+        if (i == count)
+            break;
+        phases[i] = static_cast<double> (phase);
+        const double next = static_cast<double> (phase) + increment + static_cast<double> (i) * incrementStep;
+        phase = std::fabs (phase) < nearZero ? static_cast<float> (next) : nextPhase (phase, increment + static_cast<double> (i) * incrementStep);
+        ++i;
+    }
+    return phase;
+}
+
+__attribute__ ((target ("avx2,fma"))) void addCosines (float* out, const double* phases, int count, double amplitude, double amplitudeStep) noexcept
+{
     const __m256 a = _mm256_set1_ps (static_cast<float> (amplitude));
     const __m256 da = _mm256_set1_ps (static_cast<float> (amplitudeStep));
-    __m256d low = _mm256_set_pd (3.0, 2.0, 1.0, 0.0);
-    __m256d high = _mm256_set_pd (7.0, 6.0, 5.0, 4.0);
     __m256 lanes = _mm256_set_ps (7.0f, 6.0f, 5.0f, 4.0f, 3.0f, 2.0f, 1.0f, 0.0f);
-    const __m256d eight = _mm256_set1_pd (8.0);
-    const __m256 eightF = _mm256_set1_ps (8.0f);
-
+    const __m256 eight = _mm256_set1_ps (8.0f);
     for (int i = 0; i < count; i += 8)
     {
-        const __m256d incrementsLow = _mm256_fmadd_pd (low, step, firstIncrement);
-        const __m256d incrementsHigh = _mm256_fmadd_pd (high, step, firstIncrement);
-        __m256d phasesLow, phasesHigh;
-        const int samples = count - i < 8 ? count - i : 8;
-        float next = 0.0f;
-        if (samples == 8 && chainInBinade (phase, incrementsLow, incrementsHigh, phasesLow, phasesHigh, next))
-            phase = next;
-        else
-            chainSerially (phase, incrementsLow, incrementsHigh, phasesLow, phasesHigh, samples);
-
-        const __m256 x = _mm256_set_m128 (wrappedToFloat (phasesHigh), wrappedToFloat (phasesLow));
+        const __m256 x = _mm256_set_m128 (wrappedToFloat (_mm256_loadu_pd (phases + i + 4)), wrappedToFloat (_mm256_loadu_pd (phases + i)));
         const __m256 gain = _mm256_fmadd_ps (lanes, da, a);
-        if (samples == 8)
+        if (count - i >= 8)
         {
             _mm256_storeu_ps (out + i, _mm256_fmadd_ps (gain, cosine8 (x), _mm256_loadu_ps (out + i)));
         }
         else
         {
-            const __m256i mask = _mm256_cmpgt_epi32 (_mm256_set1_epi32 (samples), _mm256_set_epi32 (7, 6, 5, 4, 3, 2, 1, 0));
+            const __m256i mask = _mm256_cmpgt_epi32 (_mm256_set1_epi32 (count - i), _mm256_set_epi32 (7, 6, 5, 4, 3, 2, 1, 0));
             _mm256_maskstore_ps (out + i, mask, _mm256_fmadd_ps (gain, cosine8 (x), _mm256_maskload_ps (out + i, mask)));
         }
-        low = _mm256_add_pd (low, eight);
-        high = _mm256_add_pd (high, eight);
-        lanes = _mm256_add_ps (lanes, eightF);
+        lanes = _mm256_add_ps (lanes, eight);
+    }
+}
+
+// Pieces of at most pieceLength samples: the chain's phases first, then the cosines.
+__attribute__ ((target ("avx2,fma"))) float addAvx2 (float* out, int count, float phase, double increment, double incrementStep,
+                                                    double amplitude, double amplitudeStep) noexcept
+{
+    alignas (32) double phases[pieceLength + 8];
+    for (int done = 0; done < count; done += pieceLength)
+    {
+        const int piece = std::min (pieceLength, count - done);
+        const auto offset = static_cast<double> (done);
+        phase = chainPhases (phases, piece, phase, increment + offset * incrementStep, incrementStep);
+        addCosines (out + done, phases, piece, amplitude + offset * amplitudeStep, amplitudeStep);
     }
     return phase;
 }
