@@ -6,6 +6,9 @@
 class AnalysisPrompt
 {
 public:
+    /** Samples longer than this (seconds) are loaded only when the user agrees. */
+    static constexpr double longSampleSeconds = 20.0;
+
     virtual ~AnalysisPrompt() = default;
 
     /** A run has begun; a progress window may appear with this title. */

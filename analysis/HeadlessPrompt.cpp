@@ -9,10 +9,16 @@ HeadlessPrompt::HeadlessPrompt (bool shouldLoadLongSamples)
 
 bool HeadlessPrompt::askOkCancel (const juce::String&, const juce::String&)
 {
+    declinedLongSample = ! loadLongSamples;
     return loadLongSamples;
 }
 
 void HeadlessPrompt::showWarning (const juce::String& title, const juce::String& message)
 {
-    std::cerr << title << ' ' << message << std::endl;
+    std::cerr << title << ' ' << message;
+    if (declinedLongSample)
+        std::cerr << " The sample was declined for its length: it is longer than " << longSampleSeconds
+                  << " seconds, and without a display nobody can agree to load it.";
+    std::cerr << std::endl;
+    declinedLongSample = false;
 }

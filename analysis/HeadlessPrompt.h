@@ -2,7 +2,8 @@
 
 #include "AnalysisPrompt.h"
 
-/** The prompt for hosts without a display: no window, warnings on stderr, a fixed answer to questions. */
+/** The prompt for hosts without a display: no window, warnings on stderr, a fixed answer to questions.
+    A warning after a declined question says that the sample was declined for its length. */
 class HeadlessPrompt : public AnalysisPrompt
 {
 public:
@@ -12,7 +13,7 @@ public:
     /** Sets the answer to the long-sample question: true loads, false cancels. */
     void setLoadLongSamples (bool shouldLoad) noexcept { loadLongSamples = shouldLoad; }
 
-    void jobStarted (const juce::String&) override {}
+    void jobStarted (const juce::String&) override { declinedLongSample = false; }
     void setStatus (const juce::String&) override {}
     bool askOkCancel (const juce::String& title, const juce::String& message) override;
     void showWarning (const juce::String& title, const juce::String& message) override;
@@ -20,4 +21,5 @@ public:
 
 private:
     bool loadLongSamples;
+    bool declinedLongSample = false;
 };

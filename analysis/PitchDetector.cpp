@@ -11,6 +11,9 @@ namespace
 constexpr int lagBlock = 32;
 // Keeps the segment length well inside an int.
 constexpr double largestMaxLag = 1 << 28;
+// Segments more than 60 dB below the loudest (in energy) are silence or a noise floor, whose
+// estimates are noise: a one-shot sample's silent tail would otherwise outvote its note.
+constexpr double quietestEnergyRatio = 1.0e-6;
 } // namespace
 
 PitchDetector::PitchDetector()
@@ -53,19 +56,36 @@ void PitchDetector::configure()
 
 double PitchDetector::detectPitch (float* samples, int numSamples)
 {
-    std::vector<double> estimates;
+    std::vector<Segment> segments;
     if (segmentLength > 0)
         for (int start = 0; numSamples - start >= segmentLength; start += segmentLength)
-            if (const double estimate = estimateSegment (samples + start, segmentLength); estimate > 0.0)
-                estimates.push_back (estimate);
+            segments.push_back (measureSegment (samples + start, segmentLength));
 
-    return combineEstimates (std::move (estimates));
+    return combineEstimates (audibleEstimates (segments));
 }
 
 double PitchDetector::estimateSegment (float* samples, int count)
 {
+    return measureSegment (samples, count).estimate;
+}
+
+std::vector<double> PitchDetector::audibleEstimates (const std::vector<Segment>& segments)
+{
+    float loudest = 0.0f;
+    for (const auto& segment : segments)
+        loudest = std::max (loudest, segment.energy);
+
+    std::vector<double> estimates;
+    for (const auto& segment : segments)
+        if (segment.energy > 0.0f && segment.energy >= quietestEnergyRatio * loudest && segment.estimate > 0.0)
+            estimates.push_back (segment.estimate);
+    return estimates;
+}
+
+PitchDetector::Segment PitchDetector::measureSegment (float* samples, int count)
+{
     if (segmentLength == 0 || count < 1)
-        return 0.0;
+        return { 0.0, 0.0f };
 
     lowPassFilter.reset();
     highPassFilter.reset();
@@ -76,10 +96,10 @@ double PitchDetector::estimateSegment (float* samples, int count)
     const float largest = normalise (lags);
     const int start = std::max (firstFallThroughZero (samples, count, lags, largest), getMinLag());
     if (start >= getMaxLag())
-        return 0.0;
+        return { 0.0, largest };
 
     const int best = bestLag (start);
-    return best > 0 ? sampleRate / best : 0.0;
+    return { best > 0 ? sampleRate / best : 0.0, largest };
 }
 
 // The search needs lags up to maxLag - 1 and a zero crossing below maxLag needs lag maxLag; lags

@@ -16,8 +16,9 @@ public:
         A rate of at most twice the highest detectable frequency (or not finite) detects nothing. */
     void setSampleRate (double rate);
 
-    /** The estimated fundamental in Hz, 0 when no segment gave one. Filters every whole segment of
-        the buffer in place; a remainder shorter than a segment is left out and unchanged. */
+    /** The estimated fundamental in Hz, 0 when no segment gave one. Segments without band-limited
+        energy, or with more than 60 dB less of it than the loudest segment, give none. Filters every
+        whole segment of the buffer in place; a remainder shorter than a segment is left out and unchanged. */
     double detectPitch (float* samples, int numSamples);
 
     /** The period estimate of one segment in Hz, 0 when it has none. Filters the segment in place. */
@@ -40,7 +41,15 @@ protected:
     const std::vector<float>& getCorrelation() const noexcept { return correlation; }
 
 private:
+    struct Segment
+    {
+        double estimate;
+        float energy; // mean square of the band-limited segment
+    };
+
     void configure();
+    Segment measureSegment (float* samples, int count);
+    static std::vector<double> audibleEstimates (const std::vector<Segment>& segments);
     int correlate (const float* x, int n);
     void correlateBlock (const float* x, int n, int firstLag);
     float correlateLag (const float* x, int n, int lag) const;

@@ -1,6 +1,7 @@
 #include "SampleAnalyzer.h"
 
 #include "HeadlessPrompt.h"
+#include "SampleFile.h"
 #include "loris/Analyzer.h"
 #include "loris/Channelizer.h"
 
@@ -8,6 +9,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <new>
 #include <stdexcept>
 
 namespace
@@ -17,13 +19,16 @@ const juce::String loadFailureText ("Glossolaria can not load file, sorry...");
 const juce::String questionTitle ("Do you...?");
 const juce::String questionText ("Do you REALLY want to load sample longer than 20 sec?");
 
-constexpr double longSampleSeconds = 20.0;
-constexpr int framesPerRead = 1 << 16;
+const juce::String outOfMemoryText ("There is not enough memory to load and analyse it.");
 
-bool hasUsableFormat (const juce::AudioFormatReader& reader)
+constexpr int framesPerRead = 1 << 16;
+// The finest resolution the instrument offers. Finer ones would ask for analysis windows and
+// transforms of gigabytes (0.001 Hz: 173 million samples).
+constexpr double finestResolution = 30.0;
+
+double boundedResolution (double hz)
 {
-    return reader.numChannels > 0 && reader.lengthInSamples > 0
-           && reader.sampleRate > 0.0 && std::isfinite (reader.sampleRate);
+    return hz > 0.0 && hz < finestResolution ? finestResolution : hz;
 }
 
 // Channel 0 takes the larger of the two values; a failed comparison (NaN) keeps channel 0.
@@ -88,7 +93,7 @@ void SampleAnalyzer::launch (std::function<void()> onFinished)
     completionEvent.wait (0);
 
     runPath = filePath;
-    runResolution = frequencyResolution;
+    runResolution = boundedResolution (frequencyResolution);
     runPitch = samplePitch;
     runReverse = reverse;
     finishedCallback = std::move (onFinished);
@@ -135,6 +140,13 @@ SampleAnalyzer::Outcome SampleAnalyzer::loadAndAnalyze()
         analyzeLoadedSample();
         return Outcome::analysed;
     }
+    catch (const std::bad_alloc&)
+    {
+        samples = {};
+        sampleRate = 0.0;
+        prompt->showWarning (warningTitle, loadFailureText + "\n" + outOfMemoryText);
+        return Outcome::failed;
+    }
     catch (const std::exception& error)
     {
         prompt->showWarning (warningTitle, loadFailureText + "\n" + error.what());
@@ -144,12 +156,12 @@ SampleAnalyzer::Outcome SampleAnalyzer::loadAndAnalyze()
 
 std::optional<SampleAnalyzer::Outcome> SampleAnalyzer::loadSample()
 {
-    const auto reader = openReader();
+    const auto reader = juce::File::isAbsolutePath (runPath) ? SampleFile::open (formatManager, juce::File (runPath)) : nullptr;
     if (reader == nullptr)
         return Outcome::loadFailed;
 
     const double seconds = static_cast<double> (reader->lengthInSamples) / reader->sampleRate;
-    if (seconds > longSampleSeconds && ! prompt->askOkCancel (questionTitle, questionText))
+    if (seconds > AnalysisPrompt::longSampleSeconds && ! prompt->askOkCancel (questionTitle, questionText))
         return threadShouldExit() ? Outcome::stopped : Outcome::declined;
 
     prompt->setStatus ("Reading file...");
@@ -160,21 +172,6 @@ std::optional<SampleAnalyzer::Outcome> SampleAnalyzer::loadSample()
     }
     sampleRate = reader->sampleRate;
     return std::nullopt;
-}
-
-std::unique_ptr<juce::AudioFormatReader> SampleAnalyzer::openReader() const
-{
-    if (! juce::File::isAbsolutePath (runPath))
-        return nullptr;
-
-    const juce::File file (runPath);
-    if (! file.existsAsFile())
-        return nullptr;
-
-    std::unique_ptr<juce::AudioFormatReader> reader (formatManager.createReaderFor (file));
-    if (reader != nullptr && ! hasUsableFormat (*reader))
-        reader.reset();
-    return reader;
 }
 
 bool SampleAnalyzer::readMono (juce::AudioFormatReader& reader)
@@ -196,8 +193,8 @@ bool SampleAnalyzer::readMono (juce::AudioFormatReader& reader)
     if (runReverse)
         std::reverse (samples.begin(), samples.end());
 
-    // The synthesizer would carry a NaN or an infinity straight to the output.
-    return std::all_of (samples.begin(), samples.end(), [] (double x) { return std::isfinite (x); });
+    // The synthesizer would carry a NaN, an infinity or a huge value straight to the output.
+    return std::all_of (samples.begin(), samples.end(), SampleFile::isAudio);
 }
 
 void SampleAnalyzer::analyzeLoadedSample()

@@ -46,7 +46,8 @@ public:
     ~SampleAnalyzer() override;
 
     juce::String filePath;             /**< Full path of the sample file; empty loads nothing. */
-    double frequencyResolution = 40.0; /**< Analysis frequency resolution in Hz; the window width is twice it. */
+    double frequencyResolution = 40.0; /**< Analysis frequency resolution in Hz; the window width is twice it.
+                                            Positive values below 30 Hz are analysed at 30 Hz. */
     double samplePitch = 440.0;        /**< Reference frequency in Hz of the harmonic labels. */
     bool reverse = false;              /**< Analyses the sample played backwards. */
 
@@ -91,7 +92,6 @@ private:
     void launch (std::function<void()> onFinished);
     Outcome loadAndAnalyze();
     std::optional<Outcome> loadSample();
-    std::unique_ptr<juce::AudioFormatReader> openReader() const;
     bool readMono (juce::AudioFormatReader& reader);
     void analyzeLoadedSample();
     void deliver (std::function<void()> onFinished, unsigned int launched);

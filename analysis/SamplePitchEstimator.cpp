@@ -1,20 +1,34 @@
 #include "SamplePitchEstimator.h"
 
 #include "PitchDetector.h"
+#include "SampleFile.h"
+
+#include <algorithm>
+#include <new>
+#include <vector>
 
 double SamplePitchEstimator::estimate (juce::AudioFormatManager& formatManager, const juce::File& file)
 {
-    std::unique_ptr<juce::AudioFormatReader> reader (formatManager.createReaderFor (file));
-    if (reader == nullptr || reader->numChannels == 0 || reader->lengthInSamples <= 0
-        || reader->lengthInSamples > std::numeric_limits<int>::max())
-        return 0.0;
+    static_assert (SampleFile::mostFrames <= std::numeric_limits<int>::max());
+    try
+    {
+        const auto reader = SampleFile::open (formatManager, file);
+        if (reader == nullptr)
+            return 0.0;
 
-    const auto length = (int) reader->lengthInSamples;
-    juce::AudioBuffer<float> buffer ((int) reader->numChannels, length);
-    if (! reader->read (&buffer, 0, length, 0, true, true))
-        return 0.0;
+        // The pitch is taken from the first channel alone.
+        const auto length = static_cast<int> (reader->lengthInSamples);
+        std::vector<float> samples (static_cast<std::size_t> (length));
+        float* const channel = samples.data();
+        if (! reader->read (&channel, 1, 0, length) || ! std::all_of (samples.begin(), samples.end(), SampleFile::isAudio))
+            return 0.0;
 
-    PitchDetector detector;
-    detector.setSampleRate (reader->sampleRate);
-    return detector.detectPitch (buffer.getWritePointer (0), length);
+        PitchDetector detector;
+        detector.setSampleRate (reader->sampleRate);
+        return detector.detectPitch (samples.data(), length);
+    }
+    catch (const std::bad_alloc&)
+    {
+        return 0.0;
+    }
 }

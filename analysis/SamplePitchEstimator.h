@@ -6,6 +6,7 @@
 class SamplePitchEstimator
 {
 public:
-    /** The file's estimated pitch in Hz; 0 when it cannot be read or no pitch is found. */
+    /** The file's estimated pitch in Hz; 0 when it cannot be read (see SampleFile), holds no audio,
+        does not fit in memory or has no pitch. */
     static double estimate (juce::AudioFormatManager& formatManager, const juce::File& file);
 };

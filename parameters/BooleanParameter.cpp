@@ -1,5 +1,7 @@
 #include "BooleanParameter.h"
 
+#include <cmath>
+
 namespace veldrin
 {
 
@@ -22,6 +24,8 @@ double BooleanParameter::getValue() const
 
 void BooleanParameter::setValue (double v)
 {
+    if (! std::isfinite (v))
+        return;
     switchedOn.store (v > 0.5);
     Parameter::setValue (v);
 }

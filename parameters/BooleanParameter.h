@@ -20,7 +20,7 @@ public:
     double getScaledValue() const override;
     /** 1.0 when on, else 0.0. */
     double getValue() const override;
-    /** Switches on when v > 0.5 (a NaN switches off), then stores v as Parameter does. */
+    /** Switches on when v > 0.5, then stores v as Parameter does; a value that is not finite changes nothing. */
     void setValue (double v) override;
     /** Same as setValue. */
     void setScaledValue (double scaledValue) override;

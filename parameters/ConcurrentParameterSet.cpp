@@ -28,12 +28,16 @@ Parameter* ConcurrentParameterSet::add (Parameter* parameter)
 {
     Parameter* added = ParameterSet::add (parameter);
     if (added != nullptr)
+    {
         hostSlots.push_back (std::make_unique<HostValueSlot> (*added));
+        slotsByParameter[added] = hostSlots.back().get();
+    }
     return added;
 }
 
 void ConcurrentParameterSet::clear()
 {
+    slotsByParameter.clear();
     hostSlots.clear();
     ParameterSet::clear();
 }
@@ -138,7 +142,12 @@ void ConcurrentParameterSet::schedule (Event* event)
     }
 
     {
+        // The drain applies host changes after the queue, so the last request wins only if a
+        // host change made before this one is dropped now.
         const std::lock_guard<std::mutex> lock (producerMutex);
+        const auto slot = slotsByParameter.find (event->getParameter());
+        if (slot != slotsByParameter.end())
+            slot->second->cancel();
         realtimeDispatcher.enqueue (event);
     }
     if (directDispatch.load())

@@ -7,6 +7,7 @@
 
 #include <atomic>
 #include <cstddef>
+#include <unordered_map>
 #include <memory>
 #include <mutex>
 #include <string>
@@ -35,7 +36,8 @@ public:
     /** As ParameterSet::clear; only while no change is in flight. */
     void clear() override;
 
-    /** The audio thread's drain: applies queued events, then pending host changes. Never
+    /** The audio thread's drain: applies queued events, then pending host changes (a request
+        supersedes a host change of the same parameter made before it). Never
         waits: returns false, leaving everything for the next call, when another thread drains. */
     virtual bool processRealtimeEvents();
 
@@ -81,6 +83,7 @@ private:
     void discard (Event* event);
 
     std::vector<std::unique_ptr<HostValueSlot>> hostSlots;
+    std::unordered_map<const Parameter*, HostValueSlot*> slotsByParameter;
     std::mutex producerMutex;
     std::atomic<bool> draining { false };
     std::atomic<std::thread::id> drainingThread;

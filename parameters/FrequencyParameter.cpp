@@ -1,19 +1,22 @@
 #include "FrequencyParameter.h"
 
+#include <algorithm>
+#include <charconv>
 #include <cmath>
-#include <cstdio>
 
 namespace veldrin
 {
 
 namespace
 {
+// Always a decimal point, whatever locale the host has set: texts are read back as numbers.
 std::string formatFixed (double number, int decimals, const char* suffix)
 {
-    const int length = std::snprintf (nullptr, 0, "%.*f%s", decimals, number, suffix);
-    std::string text (static_cast<size_t> (length), '\0');
-    std::snprintf (text.data(), text.size() + 1, "%.*f%s", decimals, number, suffix);
-    return text;
+    const int places = std::max (decimals, 0);
+    std::string text (static_cast<size_t> (places) + 330, '\0'); // room for any double
+    const auto end = std::to_chars (text.data(), text.data() + text.size(), number, std::chars_format::fixed, places).ptr;
+    text.resize (static_cast<size_t> (end - text.data()));
+    return text + suffix;
 }
 } // namespace
 
@@ -36,6 +39,8 @@ double FrequencyParameter::getScaledValue() const
 
 void FrequencyParameter::setScaledValue (double scaledValue)
 {
+    if (! std::isfinite (scaledValue))
+        return; // -inf would map onto 0 Hz
     setValue (frequencyFor (scaledValue));
 }
 

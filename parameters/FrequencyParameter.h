@@ -16,7 +16,8 @@ public:
     std::string getDisplayText() const override;
     /** (ln v - ln min) / (ln max - ln min). */
     double getScaledValue() const override;
-    /** Sets exp (s * (ln max - ln min) + ln min); values outside 0..1 extrapolate. */
+    /** Sets exp (s * (ln max - ln min) + ln min); values outside 0..1 extrapolate, values that are
+        not finite change nothing. */
     void setScaledValue (double scaledValue) override;
 
     /** The scaled position of a frequency on this parameter's logarithmic scale. */

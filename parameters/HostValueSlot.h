@@ -23,8 +23,12 @@ public:
     /** Stores scaledValue as the pending change, replacing one not yet applied. */
     void request (double scaledValue) noexcept;
 
+    /** Drops the pending change: a later request by another path supersedes it. */
+    void cancel() noexcept;
+
     /** If a change is pending: applies it, tells the realtime observers and hands the
-        notification of the others to scheduler unless one is still queued. Drain only. */
+        notification of the others to scheduler unless one is still queued. A value equal to the
+        current one as a host reads it (a float) is an echo and leaves the exact value. Drain only. */
     void applyPending (EventScheduler& scheduler);
 
 private:

@@ -1,5 +1,7 @@
 #include "Parameter.h"
 
+#include <cmath>
+
 namespace veldrin
 {
 
@@ -15,9 +17,10 @@ double Parameter::getValue() const
     return value.load();
 }
 
+// A NaN or an infinity would reach hosts as a broken position and texts such as "nan Hz".
 void Parameter::setValue (double v)
 {
-    if (v == value.load())
+    if (! std::isfinite (v) || v == value.load())
         return;
     value.store (v);
     onValueChanged();

@@ -28,7 +28,7 @@ public:
     virtual double getScaledValue() const = 0;
     /** The current value. */
     virtual double getValue() const;
-    /** Stores v unless it equals the current value, then runs onValueChanged. A NaN is always stored. */
+    /** Stores v unless it equals the current value or is not finite, then runs onValueChanged. */
     virtual void setValue (double v);
     /** Sets the value from the host's 0..1 scale, without clamping. */
     virtual void setScaledValue (double scaledValue) = 0;

@@ -33,8 +33,13 @@ GlossolariaAudioProcessor::GlossolariaAudioProcessor()
 
     // The voices synthesise at the stored rate until the host prepares playback.
     synth.setCurrentPlaybackSampleRate (sampleRate);
+    // Notes read the current sample pitch, so a host change is heard at the next note.
     for (int index = 0; index < numVoices; ++index)
-        synth.addVoice (new LorisVoice());
+    {
+        auto* voice = new LorisVoice();
+        voice->followSamplePitch (parameterSet.get ("Sample Pitch"));
+        synth.addVoice (voice);
+    }
     synth.addSound (new LorisSound());
 
     formatManager.registerBasicFormats();

@@ -2,8 +2,11 @@
 
 #include "Utf8Text.h"
 #include "parameters/BooleanParameter.h"
+#include "parameters/DataParameter.h"
 #include "parameters/FrequencyParameter.h"
 #include "parameters/VoidParameter.h"
+
+#include <cmath>
 
 HostParameter::HostParameter (veldrin::ConcurrentParameterSet& owner, size_t position)
     : juce::AudioProcessorParameterWithID (juce::ParameterID (owner.get (position)->getSafeName(), 1),
@@ -19,12 +22,12 @@ float HostParameter::getValue() const
     return (float) parameter.getScaledValue();
 }
 
+// Out-of-range positions are clamped, non-finite ones refused; an echo of the value the host
+// read is recognised when applied, after any change still waiting before it.
 void HostParameter::setValue (float newScaledValue)
 {
-    // Hosts echo back the value they read; taking the float back would move an exact value.
-    if (newScaledValue == getValue())
-        return;
-    set.setScaledFromHost (index, (double) newScaledValue);
+    if (std::isfinite (newScaledValue))
+        set.setScaledFromHost (index, (double) juce::jlimit (0.0f, 1.0f, newScaledValue));
 }
 
 float HostParameter::getDefaultValue() const
@@ -49,7 +52,7 @@ juce::String HostParameter::getText (float scaledValue, int maximumLength) const
         text = utf8Text (parameter.getDisplayText());
     else if (auto* frequency = dynamic_cast<const veldrin::FrequencyParameter*> (&parameter))
         text = utf8Text (frequency->formatValue (frequency->frequencyFor (scaledValue)));
-    else if (dynamic_cast<const veldrin::BooleanParameter*> (&parameter) != nullptr)
+    else if (isSwitch())
         text = scaledValue > 0.5f ? "Enabled" : "Disabled";
     else
         text = utf8Text (parameter.getDisplayText());
@@ -58,13 +61,14 @@ juce::String HostParameter::getText (float scaledValue, int maximumLength) const
 
 float HostParameter::getValueForText (const juce::String& text) const
 {
-    if (dynamic_cast<const veldrin::BooleanParameter*> (&parameter) != nullptr)
+    if (isSwitch())
         return text.trim().equalsIgnoreCase ("Enabled") || text.getDoubleValue() > 0.5 ? 1.0f : 0.0f;
 
     double value = text.getDoubleValue();
     if (text.containsIgnoreCase ("khz"))
         value *= 1000.0;
-    return (float) scaledForValue (value).value_or (0.0);
+    const auto scaled = (float) scaledForValue (value).value_or (0.0);
+    return std::isfinite (scaled) ? juce::jlimit (0.0f, 1.0f, scaled) : getValue();
 }
 
 bool HostParameter::isMetaParameter() const
@@ -72,9 +76,34 @@ bool HostParameter::isMetaParameter() const
     return dynamic_cast<const veldrin::VoidParameter*> (&parameter) == nullptr;
 }
 
+bool HostParameter::isAutomatable() const
+{
+    return dynamic_cast<const veldrin::DataParameter*> (&parameter) == nullptr;
+}
+
+bool HostParameter::isDiscrete() const
+{
+    return isSwitch();
+}
+
+bool HostParameter::isBoolean() const
+{
+    return isSwitch();
+}
+
+int HostParameter::getNumSteps() const
+{
+    return isSwitch() ? 2 : juce::AudioProcessorParameterWithID::getNumSteps();
+}
+
+bool HostParameter::isSwitch() const
+{
+    return dynamic_cast<const veldrin::BooleanParameter*> (&parameter) != nullptr;
+}
+
 std::optional<double> HostParameter::scaledForValue (double value) const
 {
-    if (dynamic_cast<const veldrin::BooleanParameter*> (&parameter) != nullptr)
+    if (isSwitch())
         return value > 0.5 ? 1.0 : 0.0;
     if (auto* frequency = dynamic_cast<const veldrin::FrequencyParameter*> (&parameter))
         return frequency->scaledFor (value);

@@ -5,7 +5,8 @@
 #include <juce_audio_processors/juce_audio_processors.h>
 
 /** Shows one veldrin parameter to the host: its value is the parameter's scaled value,
-    its text the parameter's display text, and host changes become requests to the set. */
+    its text the parameter's display text, and host changes become requests to the set.
+    A switch is a two-state parameter; a text is not automatable. */
 class HostParameter : public juce::AudioProcessorParameterWithID
 {
 public:
@@ -19,10 +20,15 @@ public:
     juce::String getText (float scaledValue, int maximumLength) const override;
     float getValueForText (const juce::String& text) const override;
     bool isMetaParameter() const override;
+    bool isAutomatable() const override;
+    bool isDiscrete() const override;
+    bool isBoolean() const override;
+    int getNumSteps() const override;
 
 private:
     /** The scaled position of a value, or nothing for kinds without a scale. */
     std::optional<double> scaledForValue (double value) const;
+    bool isSwitch() const;
 
     veldrin::ConcurrentParameterSet& set;
     const size_t index;

@@ -7,18 +7,66 @@
 #include "parameters/StringParameter.h"
 #include "parameters/VoidParameter.h"
 
-#include <cstdio>
+#include <algorithm>
+#include <charconv>
+#include <cmath>
+#include <limits>
 
 namespace
 {
 constexpr juce::uint32 stateMagic = 0x21324356;
 
+// One element with a handful of attributes; even a long path written as character references
+// stays far below this. Larger texts come from damaged or hostile project files.
+constexpr size_t maxTextBytes = 64 * 1024;
+
+// Complete, shortest-form UTF-8 only: the XML reader trusts a lead byte and reads on past the end.
+bool isCompleteUtf8 (const unsigned char* text, size_t size)
+{
+    size_t i = 0;
+    while (i < size)
+    {
+        const unsigned lead = text[i];
+        const size_t extra = lead < 0x80 ? 0 : (lead & 0xE0) == 0xC0 ? 1 : (lead & 0xF0) == 0xE0 ? 2 : (lead & 0xF8) == 0xF0 ? 3 : 4;
+        if (extra == 4 || (extra == 1 && lead < 0xC2) || (extra == 3 && lead > 0xF4) || size - i <= extra)
+            return false;
+        unsigned codePoint = lead & (0x7Fu >> extra);
+        for (size_t k = 1; k <= extra; ++k)
+        {
+            if ((text[i + k] & 0xC0) != 0x80)
+                return false;
+            codePoint = (codePoint << 6) | (text[i + k] & 0x3Fu);
+        }
+        const bool overlong = (extra == 2 && codePoint < 0x800) || (extra == 3 && codePoint < 0x10000);
+        if (overlong || codePoint > 0x10FFFF || (codePoint >= 0xD800 && codePoint <= 0xDFFF))
+            return false;
+        i += extra + 1;
+    }
+    return true;
+}
+
+// A number as the state stores it, in any locale; a text without a leading number reads as 0,
+// and anything that is not a finite double (nan, inf, out of range) as NaN, which is refused.
+double readNumber (const juce::String& text)
+{
+    const std::string bytes = text.trimStart().toStdString();
+    const char* first = bytes.data() + (bytes.rfind ('+', 0) == 0 ? 1 : 0);
+    double value = 0.0;
+    const auto result = std::from_chars (first, bytes.data() + bytes.size(), value);
+    if (result.ec == std::errc::invalid_argument)
+        return 0.0;
+    if (result.ec != std::errc() || ! std::isfinite (value))
+        return std::numeric_limits<double>::quiet_NaN();
+    return value;
+}
+
 // 20 significant digits read back to the same double; integral values get no decimal point.
+// Independent of the locale: a host may have set one with a decimal comma.
 juce::String exactNumber (double value)
 {
     char text[40];
-    std::snprintf (text, sizeof (text), "%.20g", value);
-    return text;
+    const auto end = std::to_chars (text, text + sizeof (text), value, std::chars_format::general, 20).ptr;
+    return juce::String (text, static_cast<size_t> (end - text));
 }
 
 juce::String base64Of (const std::string& bytes)
@@ -76,15 +124,11 @@ juce::MemoryBlock ParameterState::write (const veldrin::ParameterSet& parameters
 bool ParameterState::read (veldrin::ConcurrentParameterSet& parameters, const juce::String& tagName,
                            const void* data, int sizeInBytes)
 {
-    if (data == nullptr || sizeInBytes <= 8 || juce::ByteOrder::littleEndianInt (data) != stateMagic)
+    const auto text = stateText (data, sizeInBytes);
+    if (! text)
         return false;
 
-    const auto length = (int) juce::ByteOrder::littleEndianInt (juce::addBytesToPointer (data, 4));
-    if (length <= 0)
-        return false;
-
-    const auto text = juce::String::fromUTF8 (static_cast<const char*> (data) + 8, juce::jmin (sizeInBytes - 8, length));
-    const auto element = juce::parseXML (text);
+    const auto element = juce::parseXML (*text);
     if (element == nullptr || ! tagMatches (element->getTagName(), tagName))
         return false;
 
@@ -98,6 +142,26 @@ bool ParameterState::read (veldrin::ConcurrentParameterSet& parameters, const ju
 
     parameters.flushRealtimeEvents();
     return true;
+}
+
+// Checked before the XML reader sees it: a state travels in project files that users share, and
+// deep nesting or a text cut inside a character would crash the host inside that reader.
+std::optional<juce::String> ParameterState::stateText (const void* data, int sizeInBytes)
+{
+    if (data == nullptr || sizeInBytes <= 8 || juce::ByteOrder::littleEndianInt (data) != stateMagic)
+        return std::nullopt;
+
+    const auto length = (int) juce::ByteOrder::littleEndianInt (juce::addBytesToPointer (data, 4));
+    if (length <= 0)
+        return std::nullopt;
+
+    const auto* bytes = static_cast<const unsigned char*> (data) + 8;
+    const auto available = (size_t) juce::jmin (sizeInBytes - 8, length);
+    const auto size = (size_t) (std::find (bytes, bytes + available, 0) - bytes);
+    if (size > maxTextBytes || std::count (bytes, bytes + size, '<') != 1 || ! isCompleteUtf8 (bytes, size))
+        return std::nullopt;
+
+    return juce::String::fromUTF8 (reinterpret_cast<const char*> (bytes), (int) size);
 }
 
 void ParameterState::restore (veldrin::ConcurrentParameterSet& parameters, veldrin::Parameter& parameter,
@@ -115,12 +179,18 @@ void ParameterState::restore (veldrin::ConcurrentParameterSet& parameters, veldr
     }
     else if (dynamic_cast<veldrin::IntegerParameter*> (&parameter) != nullptr)
     {
-        parameters.set (&parameter, (double) text.getIntValue(), nullptr);
+        parameters.set (&parameter, inRange (parameter, (double) text.getIntValue()), nullptr);
     }
-    else
+    else if (const double value = readNumber (text); std::isfinite (value))
     {
-        parameters.set (&parameter, text.getDoubleValue(), nullptr);
+        parameters.set (&parameter, inRange (parameter, value), nullptr);
     }
+}
+
+// As a host change would be: hosts then always read positions between 0 and 1.
+double ParameterState::inRange (const veldrin::Parameter& parameter, double value)
+{
+    return juce::jlimit (parameter.getMinValue(), parameter.getMaxValue(), value);
 }
 
 bool ParameterState::tagMatches (const juce::String& tag, const juce::String& expected)

@@ -17,7 +17,8 @@ void LorisVoice::startNote (int midiNoteNumber, float noteVelocity, juce::Synthe
     velocity = static_cast<double> (noteVelocity);
     tailOff = 0.0;
 
-    const double newRatio = std::pow (2.0, (midiNoteNumber - 69) / 12.0) * 440.0 / samplePitch;
+    const double reference = samplePitchSource != nullptr ? samplePitchSource->getValue() : samplePitch;
+    const double newRatio = std::pow (2.0, (midiNoteNumber - 69) / 12.0) * 440.0 / reference;
     synthesizer.reset (newRatio / ratio);
     ratio = newRatio;
     isPlaying = true;

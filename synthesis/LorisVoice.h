@@ -4,6 +4,7 @@
 #include "VoiceContent.h"
 
 #include "loris/PartialList.h"
+#include "parameters/Parameter.h"
 
 #include <juce_audio_basics/juce_audio_basics.h>
 
@@ -69,6 +70,10 @@ public:
     /** Pitch (Hz) of the analysed sample, as given at the last install. */
     double getSamplePitch() const noexcept { return samplePitch; }
 
+    /** Makes every later note read its transposition reference from parameter (kept alive by the
+        caller) instead of the pitch given at install; null goes back to that pitch. */
+    void followSamplePitch (const veldrin::Parameter* parameter) noexcept { samplePitchSource = parameter; }
+
     /** Number of partials of the sound this voice holds. */
     std::size_t getNumPartials() const noexcept;
 
@@ -85,6 +90,7 @@ private:
     double ratio = 1.0;
     bool isPlaying = false;
     double samplePitch = defaultSamplePitch;
+    const veldrin::Parameter* samplePitchSource = nullptr;
     RealtimeSynthesizer synthesizer;
     float chunk[chunkLength] = {};
 };

@@ -8,3 +8,5 @@ export DEBIAN_FRONTEND=noninteractive
 $SUDO apt-get update -q
 # shellcheck disable=SC2046
 $SUDO apt-get install -y -q --no-install-recommends $(cat tools/packages.txt)
+# A decimal-comma locale: the tests check that saved numbers do not depend on the host's locale.
+$SUDO localedef -i de_DE -f UTF-8 de_DE.UTF-8

@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <cmath>
 #include <complex>
+#include <initializer_list>
 #include <random>
 
 namespace
@@ -154,7 +155,7 @@ TEST (PitchDetector, AllZeroSegmentYieldsTheShortestLag)
 {
     PitchDetector detector;
     std::vector<float> x (segment, 0.0f);
-    EXPECT_DOUBLE_EQ (detector.detectPitch (x.data(), segment), rate / 27);
+    EXPECT_DOUBLE_EQ (detector.estimateSegment (x.data(), segment), rate / 27);
 }
 
 TEST (PitchDetector, RateChangeSetsSegmentAndLagRange)
@@ -170,7 +171,7 @@ TEST (PitchDetector, RateChangeSetsSegmentAndLagRange)
     EXPECT_EQ (detector.getMaxLag(), 960);
 
     std::vector<float> x (1920, 0.0f);
-    EXPECT_DOUBLE_EQ (detector.detectPitch (x.data(), 1920), 48000.0 / 30);
+    EXPECT_DOUBLE_EQ (detector.estimateSegment (x.data(), 1920), 48000.0 / 30);
 }
 
 TEST (PitchDetector, UnusableRateDetectsNothing)
@@ -184,6 +185,61 @@ TEST (PitchDetector, UnusableRateDetectsNothing)
         EXPECT_EQ (detector.detectPitch (x.data(), 4000), 0.0) << badRate;
     }
 }
+
+namespace
+{
+// Whole segments, each a sine that starts at phase 0 (or silence, or a noise floor) at a level in dB.
+struct Stretch
+{
+    double frequency; // 0: digital silence, < 0: white noise
+    double levelDb;
+    int segments;
+};
+
+std::vector<float> stretches (std::initializer_list<Stretch> parts)
+{
+    std::vector<float> x;
+    for (const auto& part : parts)
+    {
+        const auto amplitude = static_cast<float> (0.5 * std::pow (10.0, part.levelDb / 20.0));
+        for (int s = 0; s < part.segments; ++s)
+        {
+            const auto piece = part.frequency > 0.0 ? samplefiles::sine (part.frequency, rate, segment, amplitude)
+                             : part.frequency < 0.0 ? noise (segment, amplitude, static_cast<unsigned int> (x.size()))
+                                                    : std::vector<float> (segment, 0.0f);
+            x.insert (x.end(), piece.begin(), piece.end());
+        }
+    }
+    return x;
+}
+} // namespace
+
+struct QuietCase
+{
+    const char* name;
+    std::vector<float> signal;
+    double expected;
+};
+
+class PitchDetectorQuiet : public ::testing::TestWithParam<QuietCase> {};
+
+// A sine segment alone yields 441 Hz at 440 and rate / 401 at 110 (see above); segments whose
+// band-limited energy lies more than 60 dB below the loudest one's do not count.
+TEST_P (PitchDetectorQuiet, SegmentsWithoutEnoughEnergyDoNotCount)
+{
+    PitchDetector detector;
+    auto x = GetParam().signal;
+    EXPECT_DOUBLE_EQ (detector.detectPitch (x.data(), static_cast<int> (x.size())), GetParam().expected);
+}
+
+INSTANTIATE_TEST_SUITE_P (Signals, PitchDetectorQuiet,
+    ::testing::Values (
+        QuietCase { "allSilence", stretches ({ { 0.0, 0.0, 6 } }), 0.0 },
+        QuietCase { "silentHeadAndTail", stretches ({ { 0.0, 0.0, 3 }, { 440.0, 0.0, 2 }, { 0.0, 0.0, 5 } }), 441.0 },
+        QuietCase { "noiseFloor", stretches ({ { -1.0, -54.0, 3 }, { 440.0, 0.0, 2 }, { -1.0, -54.0, 5 } }), 441.0 },
+        QuietCase { "quieterBy58dB", stretches ({ { 440.0, 0.0, 2 }, { 110.0, -58.0, 2 } }), 0.5 * (441.0 + rate / 401) },
+        QuietCase { "quieterBy62dB", stretches ({ { 440.0, 0.0, 2 }, { 110.0, -62.0, 2 } }), 441.0 }),
+    [] (const auto& testCase) { return std::string (testCase.param.name); });
 
 struct CombinationCase
 {

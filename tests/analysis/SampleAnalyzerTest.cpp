@@ -1,5 +1,6 @@
 #include "analysis/HeadlessPrompt.h"
 #include "analysis/SampleAnalyzer.h"
+#include "AllocationLimit.h"
 #include "RecordingPrompt.h"
 #include "SampleFiles.h"
 
@@ -8,6 +9,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdint>
 #include <functional>
 #include <limits>
 #include <thread>
@@ -23,6 +25,8 @@ const juce::String question ("Do you REALLY want to load sample longer than 20 s
 constexpr double quietNaN = std::numeric_limits<double>::quiet_NaN();
 constexpr double infinity = std::numeric_limits<double>::infinity();
 constexpr int longWait = 120000;
+// Far above what a one-second test file needs, far below what a lying header asks for.
+constexpr std::size_t allocationLimit = 256u << 20;
 
 using Fingerprint = std::vector<std::tuple<int, double, double, std::size_t>>;
 
@@ -31,6 +35,18 @@ Fingerprint fingerprint (const Loris::PartialList& partials)
     Fingerprint result;
     for (const auto& p : partials)
         result.emplace_back (p.label(), p.startTime(), p.endTime(), p.numBreakpoints());
+    return result;
+}
+
+using Sound = std::vector<std::tuple<int, double, double, double, double, double>>;
+
+// Every breakpoint of every partial, with its partial's label.
+Sound soundOf (const Loris::PartialList& partials)
+{
+    Sound result;
+    for (const auto& p : partials)
+        for (const auto& [time, bp] : p)
+            result.emplace_back (p.label(), time, bp.frequency(), bp.amplitude(), bp.bandwidth(), bp.phase());
     return result;
 }
 
@@ -301,6 +317,24 @@ TEST_F (SampleAnalyzerTest, DefaultPromptDeclinesLongSamples)
     EXPECT_NE (printed.find (warningTitle.toStdString()), std::string::npos) << printed;
 }
 
+TEST_F (SampleAnalyzerTest, DefaultPromptSaysThatALongSampleWasDeclinedForItsLength)
+{
+    SampleAnalyzer headless (formats, done, title);
+    const auto printedFor = [&] (const juce::File& file)
+    {
+        headless.filePath = file.getFullPathName();
+        testing::internal::CaptureStderr();
+        headless.runAndWait();
+        return testing::internal::GetCapturedStderr();
+    };
+    const std::string declined = printedFor (tone ("long.wav", 20.01, 8000.0));
+    const std::string missing = printedFor (folder.getChildFile ("missing.wav"));
+
+    EXPECT_NE (declined.find ("declined"), std::string::npos) << declined;
+    EXPECT_NE (declined.find ("longer than 20 seconds"), std::string::npos) << declined;
+    EXPECT_EQ (missing, (warningTitle + " " + loadFailure + "\n").toStdString());
+}
+
 TEST (HeadlessPrompt, AnswersQuestionsAsConfigured)
 {
     HeadlessPrompt prompt;
@@ -347,6 +381,49 @@ TEST_F (SampleAnalyzerTest, AsyncRunCallsBackOnTheMessageThreadAndANewerRunSuper
     juce::MessageManager::deleteInstance();
 }
 
+TEST_F (SampleAnalyzerTest, ResolutionFinerThanTheInstrumentOffersIsAnalysedAtItsFinest)
+{
+    const auto path = tone ("tone.wav").getFullPathName();
+    setInputs (path, 30.0);
+    ASSERT_TRUE (analyzer.runAndWait());
+    const auto atFinest = soundOf (analyzer.copyPartials());
+
+    for (const double resolution : { 0.001, 1.0, 29.9 })
+    {
+        setInputs (path, resolution);
+        const AllocationLimit limit (allocationLimit);
+        ASSERT_TRUE (analyzer.runAndWait()) << resolution << " Hz";
+        EXPECT_TRUE (soundOf (analyzer.copyPartials()) == atFinest) << resolution << " Hz";
+    }
+}
+
+TEST_F (SampleAnalyzerTest, HeaderClaimingMoreFramesThanTheFileHoldsReadsWhatItHolds)
+{
+    const auto source = tone ("claims.wav");
+    const juce::File file = samplefiles::claimFrames (source, juce::int64 { 1 } << 30);
+    setInputs (file.getFullPathName());
+    const AllocationLimit limit (allocationLimit);
+    ASSERT_TRUE (analyzer.runAndWait());
+    EXPECT_TRUE (prompt->questions.empty()) << "its length is what the file holds";
+    EXPECT_GE (analyzer.getSamples().size(), 44100u);
+    EXPECT_LE (analyzer.getSamples().size(), static_cast<std::size_t> (file.getSize() / 2));
+}
+
+TEST_F (SampleAnalyzerTest, RunningOutOfMemoryFailsClearlyAndKeepsThePreviousPartials)
+{
+    const auto baseline = analyseBaseline();
+    setInputs (tone ("long.wav", 10.0).getFullPathName());
+    {
+        const AllocationLimit limit (1u << 20); // less than the ten seconds need
+        EXPECT_FALSE (analyzer.runAndWait());
+    }
+    EXPECT_EQ (analyzer.lastOutcome(), SampleAnalyzer::Outcome::failed);
+    EXPECT_EQ (prompt->warnings, (std::vector<RecordingPrompt::Box> {
+                                     { warningTitle, loadFailure + "\nThere is not enough memory to load and analyse it." } }));
+    EXPECT_EQ (fingerprint (analyzer.copyPartials()), baseline);
+    EXPECT_TRUE (analyzer.getSamples().empty());
+}
+
 struct BadInput
 {
     const char* name;
@@ -381,13 +458,26 @@ juce::MemoryBlock startOf (const juce::File& file, std::size_t bytes)
 juce::String patchedIn (const juce::File& folder, const char* name, const char* chunk, std::size_t offset, std::vector<unsigned char> patch)
 {
     const auto source = samplefiles::write (folder.getChildFile (name), { samplefiles::sine (440.0, 44100.0, 44100) }, 44100.0, 16);
-    juce::MemoryBlock bytes;
-    source.loadFileAsData (bytes);
-    const auto data = static_cast<unsigned char*> (bytes.getData());
-    const auto start = static_cast<std::size_t> (std::search (data, data + bytes.getSize(), chunk, chunk + 4) - data);
-    std::copy (patch.begin(), patch.end(), data + start + offset);
-    source.replaceWithData (bytes.getData(), bytes.getSize());
-    return source.getFullPathName();
+    return samplefiles::patch (source, chunk, offset, patch).getFullPathName();
+}
+
+// A WAV tone whose header claims another sample rate.
+juce::String rateIn (const juce::File& folder, std::uint32_t rate)
+{
+    return patchedIn (folder, "rate.wav", "fmt ", 12, samplefiles::littleEndian (rate, 4));
+}
+
+// A mono 16-bit WAV tone whose header claims more channels: JUCE reads zero frames per chunk of a
+// file with more than 2,880 of them.
+juce::String channelsIn (const juce::File& folder, std::uint16_t channels)
+{
+    return patchedIn (folder, "channels.wav", "fmt ", 10, samplefiles::littleEndian (channels, 2));
+}
+
+juce::String claimingIn (const juce::File& folder, const char* name, juce::int64 frames)
+{
+    const auto source = samplefiles::write (folder.getChildFile (name), { samplefiles::sine (440.0, 44100.0, 44100) }, 44100.0, 16);
+    return samplefiles::claimFrames (source, frames).getFullPathName();
 }
 
 juce::String floatsIn (const juce::File& folder, std::vector<float> x)
@@ -403,6 +493,7 @@ TEST_P (SampleAnalyzerBadInput, FailsClearlyAndKeepsThePreviousPartials)
     const auto baseline = analyseBaseline();
     const auto& c = GetParam();
     setInputs (c.path (folder), c.resolution, c.pitch);
+    const AllocationLimit limit (allocationLimit);
     analyzer.startAnalysis();
     ASSERT_TRUE (done.wait (longWait)) << "the run signals its end on every path";
     analyzer.stopAnalysis();
@@ -472,6 +563,18 @@ const BadInput badInputs[] = {
         BadInput { "pitchNaN", [] (auto& d) { return toneIn (d); }, 352.0, quietNaN, O::failed },
         BadInput { "pitchInfinite", [] (auto& d) { return toneIn (d); }, 352.0, infinity, O::failed },
         BadInput { "pitchHuge", [] (auto& d) { return toneIn (d); }, 352.0, 1.0e9, O::analysed },
+        BadInput { "fifo", [] (auto& d) { return samplefiles::fifo (d.getChildFile ("pipe.wav")).getFullPathName(); }, 352.0, 440.0, O::loadFailed },
+        BadInput { "sixtyFiveChannels", [] (auto& d) { return channelsIn (d, 65); }, 352.0, 440.0, O::loadFailed },
+        BadInput { "threeThousandChannels", [] (auto& d) { return channelsIn (d, 3000); }, 352.0, 440.0, O::loadFailed },
+        BadInput { "flacClaimingAGigaframe", [] (auto& d) { return claimingIn (d, "claims.flac", juce::int64 { 1 } << 30); }, 352.0, 440.0, O::loadFailed },
+        BadInput { "rate8k", [] (auto& d) { return rateIn (d, 8000); }, 352.0, 440.0, O::analysed },
+        BadInput { "rateBelow8k", [] (auto& d) { return rateIn (d, 7999); }, 352.0, 440.0, O::loadFailed },
+        BadInput { "rate384k", [] (auto& d) { return rateIn (d, 384000); }, 352.0, 440.0, O::analysed },
+        BadInput { "rateAbove384k", [] (auto& d) { return rateIn (d, 384001); }, 352.0, 440.0, O::loadFailed },
+        BadInput { "rate8MHz", [] (auto& d) { return rateIn (d, 8000000); }, 352.0, 440.0, O::loadFailed },
+        BadInput { "sampleOf1000", [] (auto& d) { return floatsIn (d, { 0.1f, 1000.0f, -1000.0f }); }, 352.0, 440.0, O::analysed },
+        BadInput { "sampleBeyond1000", [] (auto& d) { return floatsIn (d, { 0.1f, -1000.5f }); }, 352.0, 440.0, O::loadFailed },
+        BadInput { "sampleOf1e30", [] (auto& d) { return floatsIn (d, { 0.1f, 1.0e30f }); }, 352.0, 440.0, O::loadFailed },
 };
 
 INSTANTIATE_TEST_SUITE_P (Cases, SampleAnalyzerBadInput, ::testing::ValuesIn (badInputs),

@@ -8,6 +8,8 @@
 
 #include <cmath>
 #include <complex>
+#include <initializer_list>
+#include <utility>
 
 namespace
 {
@@ -29,9 +31,10 @@ juce::String identifierFor (juce::AudioPluginFormat& format, const juce::String&
     if (name == "VST")
         return artefacts.getChildFile ("VST/Glossolaria.so").getFullPathName();
 
-    // JUCE's LV2 host ignores LV2_PATH: it lists the bundles of a folder it is given.
+    // JUCE's LV2 host ignores LV2_PATH: it lists the bundles of a folder it is given, together
+    // with those installed on the system (a host package may have installed some).
     const auto found = format.searchPathsForPlugins (juce::FileSearchPath (artefacts.getChildFile ("LV2").getFullPathName()), false);
-    return found.isEmpty() ? juce::String() : found[0];
+    return found.contains (GLOSSOLARIA_LV2_URI) ? juce::String (GLOSSOLARIA_LV2_URI) : juce::String();
 }
 
 struct DefaultParameter
@@ -215,25 +218,105 @@ TEST (Vst3Factory, RegistersComponentAndControllerWithDerivedClassIds)
     EXPECT_EQ (hexOf (factory.classes[1].classId.data(), 16), controllerClassId);
 }
 
-TEST (Vst3State, IsTheBankChunkContainerAroundTheBlob)
+namespace
+{
+std::unique_ptr<juce::AudioPluginInstance> makeVst3Instance()
 {
     juce::AudioPluginFormatManager manager;
     manager.addFormat (new juce::VST3PluginFormat());
     juce::OwnedArray<juce::PluginDescription> found;
     manager.getFormat (0)->findAllTypesForFile (found, artefacts.getChildFile ("VST3/Glossolaria.vst3").getFullPathName());
-    ASSERT_EQ (found.size(), 1);
+    if (found.size() != 1)
+        return nullptr;
     juce::String error;
-    auto instance = manager.createPluginInstance (*found[0], 44100.0, 512, error);
-    ASSERT_NE (instance, nullptr) << error;
+    return manager.createPluginInstance (*found[0], 44100.0, 512, error);
+}
 
+/** The component state the VST3 host holds for the plug-in. */
+juce::MemoryBlock componentState (juce::AudioPluginInstance& instance)
+{
+    juce::MemoryBlock hostState, container;
+    instance.getStateInformation (hostState);
+    if (const auto xml = juce::AudioProcessor::getXmlFromBinary (hostState.getData(), (int) hostState.getSize()))
+        if (auto* component = xml->getChildByName ("IComponent"))
+            container.fromBase64Encoding (component->getAllSubText());
+    return container;
+}
+
+/** Hands the plug-in a component state as a VST3 host restoring a project would. */
+void restoreComponentState (juce::AudioPluginInstance& instance, const juce::MemoryBlock& container)
+{
+    juce::XmlElement xml ("VST3PluginState");
+    xml.createNewChildElement ("IComponent")->addTextElement (container.toBase64Encoding());
     juce::MemoryBlock hostState;
-    instance->getStateInformation (hostState);
-    const auto xml = juce::AudioProcessor::getXmlFromBinary (hostState.getData(), (int) hostState.getSize());
-    ASSERT_NE (xml, nullptr);
-    auto* component = xml->getChildByName ("IComponent");
-    ASSERT_NE (component, nullptr);
-    juce::MemoryBlock container;
-    ASSERT_TRUE (container.fromBase64Encoding (component->getAllSubText()));
+    juce::AudioProcessor::copyXmlToBinary (xml, hostState);
+    instance.setStateInformation (hostState.getData(), (int) hostState.getSize());
+}
+
+juce::MemoryBlock bigEndianWords (std::initializer_list<juce::uint32> words, int zeroBytesAfter = 0)
+{
+    juce::MemoryOutputStream out;
+    for (auto word : words)
+        out.writeIntBigEndian ((int) word);
+    for (int i = 0; i < zeroBytesAfter; ++i)
+        out.writeByte (0);
+    return out.getMemoryBlock();
+}
+} // namespace
+
+// Hosts that stored automation against the indices must find the parameters there.
+TEST (Vst3Parameters, IdsAreTheIndicesAndKindsAreDeclared)
+{
+    auto instance = makeVst3Instance();
+    ASSERT_NE (instance, nullptr);
+    const auto parameters = ownParameters (*instance);
+    ASSERT_EQ (parameters.size(), 4);
+    for (int i = 0; i < 4; ++i)
+    {
+        auto* hosted = dynamic_cast<juce::HostedAudioProcessorParameter*> (parameters[i]);
+        ASSERT_NE (hosted, nullptr);
+        EXPECT_EQ (hosted->getParameterID(), juce::String (i)) << expectedParameters[i].name;
+    }
+    EXPECT_FALSE (parameters[2]->isAutomatable());
+    EXPECT_TRUE (parameters[3]->isAutomatable());
+    EXPECT_EQ (parameters[3]->getNumSteps(), 2);
+}
+
+// A damaged project must not crash the host inside the wrapper's reading of the container.
+TEST (Vst3State, DamagedContainersAreRefusedAndChangeNothing)
+{
+    auto instance = makeVst3Instance();
+    ASSERT_NE (instance, nullptr);
+    const auto before = componentState (*instance);
+    ASSERT_GT (before.getSize(), 176u);
+
+    const std::pair<const char*, juce::MemoryBlock> cases[] = {
+        { "VstW header length beyond the data", bigEndianWords ({ 0x56737457, 0x7ffffff0, 1, 0 }, 40) },
+        { "cut inside the CcnK header", bigEndianWords ({ 0x56737457, 8, 1, 0, 0x43636e4b, 0x100, 0x46424368 }) },
+        { "CcnK alone, cut", bigEndianWords ({ 0x43636e4b, 0x100 }, 12) },
+        { "chunk size beyond the data", [&before] {
+              juce::MemoryBlock cut (before);
+              cut.setSize (180);
+              return cut; }() },
+        { "preset whose chunk list lies outside", [] {
+              juce::MemoryBlock preset ("VST3", 4);
+              preset.setSize (48, true);
+              preset[40] = (char) 0xf0; preset[43] = (char) 0x7f;
+              return preset; }() },
+    };
+    for (const auto& [name, container] : cases)
+    {
+        SCOPED_TRACE (name);
+        restoreComponentState (*instance, container);
+        EXPECT_EQ (componentState (*instance), before);
+    }
+}
+
+TEST (Vst3State, IsTheBankChunkContainerAroundTheBlob)
+{
+    auto instance = makeVst3Instance();
+    ASSERT_NE (instance, nullptr);
+    const auto container = componentState (*instance);
 
     const auto* bytes = static_cast<const char*> (container.getData());
     const auto size = (int) container.getSize();

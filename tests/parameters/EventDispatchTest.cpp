@@ -13,6 +13,7 @@
 #include <ostream>
 #include <string>
 #include <thread>
+#include <vector>
 
 using namespace veldrin;
 using test::RecordingObserver;
@@ -376,3 +377,59 @@ TEST (ParameterSetShutdown, DropsQueuedEventsUnappliedAndUnannounced)
     EXPECT_EQ (normal.count(), 1);
 }
 } // namespace
+
+namespace
+{
+/** One request to the pitch, by the host's slot or by the set's queue. */
+struct Request
+{
+    bool fromHost;
+    double value; // scaled for the host, Hz for the queue
+};
+
+struct OrderCase
+{
+    const char* name;
+    std::vector<Request> requests;
+    double expectedHz;
+};
+
+void PrintTo (const OrderCase& c, std::ostream* out)
+{
+    *out << c.name;
+}
+
+const double scaled440 = std::log (440.0 / 50.0) / std::log (10000.0 / 50.0);
+
+class RequestOrder : public Dispatch, public testing::WithParamInterface<OrderCase> {};
+} // namespace
+
+TEST_P (RequestOrder, TheLastRequestWinsWhicheverPathItTook)
+{
+    for (const auto& request : GetParam().requests)
+    {
+        if (request.fromHost)
+            set->setScaledFromHost (0, request.value);
+        else
+            set->set (pitch, request.value, nullptr);
+    }
+    EXPECT_TRUE (set->processRealtimeEvents());
+    EXPECT_NEAR (pitch->getValue(), GetParam().expectedHz, 1e-9);
+}
+
+INSTANTIATE_TEST_SUITE_P (Paths, RequestOrder,
+    testing::Values (
+        OrderCase { "HostMovesThenEchoesTheOriginalBack", { { true, 0.7 }, { true, double (float (scaled440)) } }, 440.0 },
+        OrderCase { "HostThenQueue", { { true, 0.2 }, { false, 1000.0 } }, 1000.0 },
+        OrderCase { "QueueThenHost", { { false, 1000.0 }, { true, 0.5 } }, midPitch },
+        OrderCase { "HostQueueHost", { { true, 0.2 }, { false, 1000.0 }, { true, 0.5 } }, midPitch },
+        OrderCase { "QueueHostQueue", { { false, 1000.0 }, { true, 0.2 }, { false, 300.0 } }, 300.0 }),
+    [] (const auto& info) { return std::string (info.param.name); });
+
+TEST_F (Dispatch, HostEchoOfTheCurrentValueKeepsItExactAndSilent)
+{
+    set->setScaledFromHost (0, double (float (scaled440)));
+    EXPECT_TRUE (set->processRealtimeEvents());
+    EXPECT_EQ (pitch->getValue(), 440.0);
+    EXPECT_EQ (realtime.count(), 0);
+}

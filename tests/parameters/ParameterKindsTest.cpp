@@ -146,15 +146,6 @@ INSTANTIATE_TEST_SUITE_P (Values, FrequencyText,
                                            TextCase { 10000.0, 1, "10.0 kHz" }, TextCase { 440.0, 0, "440 Hz" },
                                            TextCase { 1500.0, 3, "1.500 kHz" }, TextCase { 12.25, 2, "12.25 Hz" }));
 
-TEST (FrequencyParameter, NanReadsAsHertz)
-{
-    FrequencyParameter pitch ("Sample Pitch", 50.0, 10000.0, 440.0);
-    pitch.setValue (nan);
-    const std::string text = pitch.getDisplayText();
-    EXPECT_NE (text.find ("nan"), std::string::npos);
-    EXPECT_EQ (text.substr (text.size() - 3), " Hz");
-}
-
 TEST (Parameter, SettingTheCurrentValueDoesNotRunTheHook)
 {
     HookCounting<FrequencyParameter> pitch ("Sample Pitch", 50.0, 10000.0, 440.0);
@@ -166,13 +157,24 @@ TEST (Parameter, SettingTheCurrentValueDoesNotRunTheHook)
     EXPECT_EQ (pitch.getValue(), 500.0);
 }
 
-TEST (Parameter, NanIsAlwaysStored)
+// A host would otherwise read a broken position and texts such as "nan Hz".
+TEST (Parameter, ValuesThatAreNotFiniteAreRefused)
 {
-    HookCounting<FrequencyParameter> pitch ("Sample Pitch", 50.0, 10000.0, 440.0);
-    pitch.setValue (nan);
-    pitch.setValue (nan);
-    EXPECT_EQ (pitch.changes, 2);
-    EXPECT_TRUE (std::isnan (pitch.getValue()));
+    constexpr double infinity = std::numeric_limits<double>::infinity();
+    for (const double bad : { nan, infinity, -infinity })
+    {
+        HookCounting<FrequencyParameter> pitch ("Sample Pitch", 50.0, 10000.0, 440.0);
+        pitch.setValue (bad);
+        pitch.setScaledValue (bad);
+        EXPECT_EQ (pitch.changes, 0) << bad;
+        EXPECT_EQ (pitch.getDisplayText(), "440.0 Hz") << bad;
+
+        BooleanParameter reverse ("Reverse");
+        reverse.setValue (1.0);
+        reverse.setValue (bad);
+        reverse.setScaledValue (bad);
+        EXPECT_EQ (reverse.getValue(), 1.0) << bad;
+    }
 }
 
 TEST (Parameter, NothingIsClamped)

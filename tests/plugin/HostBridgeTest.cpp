@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <limits>
 
 namespace
 {
@@ -44,7 +45,6 @@ TEST (HostBridge, FourParametersInOrderWithRealDefaults)
         EXPECT_FLOAT_EQ (parameter.getDefaultValue(), (float) expected[i].scaledDefault);
         EXPECT_FLOAT_EQ (parameter.getValue(), (float) expected[i].scaledDefault);
         EXPECT_EQ (parameter.getCurrentValueAsText(), expected[i].text);
-        EXPECT_TRUE (parameter.isAutomatable());
     }
     EXPECT_NEAR (hostParameter (processor, 0).getDefaultValue(), 0.41046, 5.0e-6);
     EXPECT_EQ (hostParameter (processor, 0).getName (8), "Sample P");
@@ -168,4 +168,49 @@ TEST (Editor, IsAFixedThreeHundredPixelSquare)
     ASSERT_NE (editor, nullptr);
     EXPECT_EQ (editor->getWidth(), 300);
     EXPECT_EQ (editor->getHeight(), 300);
+}
+
+// Hosts and their automation send anything: positions outside 0..1 are clamped, as a knob
+// would be; NaN and infinities, from a position or from a text, leave the value as it was.
+TEST (HostBridge, OutOfRangeHostValuesAreClampedAndNonFiniteOnesRefused)
+{
+    GlossolariaAudioProcessor processor;
+    auto& pitch = hostParameter (processor, 0);
+    auto& reverse = hostParameter (processor, 3);
+    const auto& stored = *processor.getParameterSet().get (size_t (0));
+
+    const float infinity = std::numeric_limits<float>::infinity();
+    for (const float bad : { std::nanf (""), infinity, -infinity })
+    {
+        pitch.setValue (bad);
+        reverse.setValue (bad);
+        EXPECT_EQ (stored.getValue(), 440.0) << bad;
+        EXPECT_EQ (reverse.getValue(), 0.0f) << bad;
+    }
+    for (const char* text : { "nan", "inf Hz", "-inf" })
+    {
+        pitch.setValue (pitch.getValueForText (text));
+        EXPECT_EQ (stored.getValue(), 440.0) << text;
+    }
+
+    pitch.setValue (1.7f);
+    EXPECT_NEAR (stored.getValue(), 10000.0, 1e-9);
+    pitch.setValue (-3.0f);
+    EXPECT_NEAR (stored.getValue(), 50.0, 1e-9);
+    EXPECT_EQ (pitch.getValueForText ("20 kHz"), 1.0f);
+}
+
+TEST (HostBridge, ReverseIsASwitchAndThePathIsNotAutomatable)
+{
+    GlossolariaAudioProcessor processor;
+    for (int index : { 0, 1, 3 })
+        EXPECT_TRUE (hostParameter (processor, index).isAutomatable()) << index;
+    EXPECT_FALSE (hostParameter (processor, 2).isAutomatable());
+
+    auto& reverse = hostParameter (processor, 3);
+    EXPECT_TRUE (reverse.isBoolean());
+    EXPECT_TRUE (reverse.isDiscrete());
+    EXPECT_EQ (reverse.getNumSteps(), 2);
+    EXPECT_FALSE (hostParameter (processor, 0).isDiscrete());
+    EXPECT_EQ (reverse.getName (64), "Reverse");
 }

@@ -6,6 +6,10 @@
 
 #include <gtest/gtest.h>
 
+#include <clocale>
+#include <cstdio>
+#include <string>
+
 namespace
 {
 const std::string defaultXml =
@@ -19,6 +23,14 @@ juce::MemoryBlock blobOf (const std::string& xml, juce::uint32 magic = 0x2132435
     out.write (xml.data(), xml.size());
     out.writeByte (0);
     return out.getMemoryBlock();
+}
+
+std::string repeated (const std::string& text, int count)
+{
+    std::string out;
+    for (int i = 0; i < count; ++i)
+        out += text;
+    return out;
 }
 
 juce::MemoryBlock stateOf (juce::AudioProcessor& processor)
@@ -37,6 +49,18 @@ struct Values
 {
     double pitch, resolution, reverse;
     std::string path;
+};
+
+/** Switches the process to a decimal-comma locale, as GTK and Qt hosts do for many users. */
+class CommaLocale
+{
+public:
+    CommaLocale() : previous (std::setlocale (LC_ALL, nullptr)) { active = std::setlocale (LC_ALL, "de_DE.UTF-8") != nullptr; }
+    ~CommaLocale() { std::setlocale (LC_ALL, previous.c_str()); }
+    bool active = false;
+
+private:
+    const std::string previous;
 };
 
 Values valuesOf (GlossolariaAudioProcessor& processor)
@@ -113,6 +137,13 @@ TEST (State, ReaderRefusesForeignOrDamagedBlobs)
         { "foreign tag", blobOf (R"(<Glossolariaa SamplePitch="261.63"/>)"), false },
         { "tag in capitals", blobOf (R"(<GLOSSOLARIA SamplePitch="261.63"/>)"), true },
         { "length beyond the data", blobOf (pitchOnly, 0x21324356, 500), true },
+        { "length word cuts the text", blobOf (pitchOnly, 0x21324356, -10), false },
+        { "deeply nested elements after it", blobOf (pitchOnly + repeated ("<a>", 100000)), false },
+        { "a second element", blobOf (pitchOnly + pitchOnly), false },
+        { "huge attribute value", blobOf (R"(<Glossolaria SamplePitch="261.63" LastSamplePath=")" + repeated ("x", 1 << 20) + "\"/>"), false },
+        { "text cut inside a character", blobOf (R"(<Glossolaria SamplePitch="261.63" LastSamplePath=")" "\xE2"), false },
+        { "overlong encoding", blobOf ("<Glossolaria SamplePitch=\"261.63\" LastSamplePath=\"\xC0\xAF\"/>"), false },
+        { "lone continuation byte", blobOf ("<Glossolaria SamplePitch=\"261.63\" LastSamplePath=\"\x80\"/>"), false },
     };
     for (const auto& c : cases)
     {
@@ -133,7 +164,7 @@ TEST (State, AttributesAreReadByExactNameAndParsedLeniently)
     const auto blob = blobOf (R"(<Glossolaria FrequencyResolution="abc" samplepitch="100" Reverse="0.7" Unknown="1"/>)");
     processor.setStateInformation (blob.getData(), (int) blob.getSize());
     const auto values = valuesOf (processor);
-    EXPECT_EQ (values.resolution, 0.0);
+    EXPECT_EQ (values.resolution, 30.0);
     EXPECT_EQ (values.pitch, 440.0);
     EXPECT_EQ (values.reverse, 1.0);
     EXPECT_EQ (processor.getParameterSet().get (size_t (0))->getDisplayText(), "440.0 Hz");
@@ -152,4 +183,79 @@ TEST (State, ParameterNamedVersionIsNeverWritten)
     ASSERT_TRUE (ParameterState::read (set, "Thing", stored.getData(), (int) stored.getSize()));
     EXPECT_EQ (set.get (size_t (0))->getValue(), 5.0);
     EXPECT_EQ (set.get (size_t (1))->getDisplayText(), "y");
+}
+
+TEST (State, NumbersDoNotDependOnTheHostsLocale)
+{
+    const CommaLocale locale;
+    ASSERT_TRUE (locale.active) << "the de_DE.UTF-8 locale is missing (tools/install-deps.sh makes it)";
+    char probe[8];
+    std::snprintf (probe, sizeof (probe), "%.1f", 0.5);
+    ASSERT_STREQ (probe, "0,5");
+
+    GlossolariaAudioProcessor processor;
+    processor.getParameterSet().set (size_t (0), 261.63, nullptr);
+    const auto blob = stateOf (processor);
+    EXPECT_NE (textOf (blob).find (R"(SamplePitch="261.62999999999999545")"), std::string::npos) << textOf (blob);
+
+    auto& pitch = *processor.getParameters()[0];
+    EXPECT_EQ (pitch.getCurrentValueAsText(), "261.6 Hz");
+    EXPECT_NEAR (pitch.getValueForText ("261.6 Hz"), pitch.getValue(), 1e-4);
+
+    GlossolariaAudioProcessor restored;
+    restored.setStateInformation (blob.getData(), (int) blob.getSize());
+    EXPECT_EQ (valuesOf (restored).pitch, 261.63);
+}
+
+struct RestoredValueCase
+{
+    const char* attributes;
+    double pitch, resolution, reverse;
+};
+
+// Every restored value lands inside its parameter's range, and what is not a finite number is
+// refused, so that hosts always read positions between 0 and 1.
+TEST (State, RestoredValuesAreClampedAndNonFiniteOnesRefused)
+{
+    const RestoredValueCase cases[] = {
+        { R"(SamplePitch="nan")", 440.0, 40.0, 0.0 },
+        { R"(SamplePitch="inf" FrequencyResolution="-inf")", 440.0, 40.0, 0.0 },
+        { R"(SamplePitch="1e999" Reverse="nan")", 440.0, 40.0, 0.0 },
+        { R"(SamplePitch="1")", 50.0, 40.0, 0.0 },
+        { R"(SamplePitch="-440")", 50.0, 40.0, 0.0 },
+        { R"(SamplePitch="1e308")", 10000.0, 40.0, 0.0 },
+        { R"(SamplePitch="1e-308")", 50.0, 40.0, 0.0 },
+        { R"(FrequencyResolution="0" Reverse="7")", 440.0, 30.0, 1.0 },
+        { R"(SamplePitch=" +261.63")", 261.63, 40.0, 0.0 },
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.attributes);
+        GlossolariaAudioProcessor processor;
+        const auto blob = blobOf (std::string ("<Glossolaria ") + c.attributes + "/>");
+        processor.setStateInformation (blob.getData(), (int) blob.getSize());
+        const auto values = valuesOf (processor);
+        EXPECT_EQ (values.pitch, c.pitch);
+        EXPECT_EQ (values.resolution, c.resolution);
+        EXPECT_EQ (values.reverse, c.reverse);
+        for (auto* parameter : processor.getParameters())
+        {
+            EXPECT_GE (parameter->getValue(), 0.0f);
+            EXPECT_LE (parameter->getValue(), 1.0f);
+        }
+    }
+}
+
+TEST (State, ARestoredStateSupersedesAnOlderPendingHostChange)
+{
+    GlossolariaAudioProcessor processor;
+    processor.prepareToPlay (48000.0, 64);
+    processor.getParameters()[0]->setValue (0.9f);
+
+    const auto blob = blobOf (R"(<Glossolaria SamplePitch="261.63"/>)");
+    processor.setStateInformation (blob.getData(), (int) blob.getSize());
+    juce::AudioBuffer<float> buffer (2, 64);
+    juce::MidiBuffer midi;
+    processor.processBlock (buffer, midi);
+    EXPECT_EQ (valuesOf (processor).pitch, 261.63);
 }

@@ -199,3 +199,19 @@ TEST (Processor, InstallsWhileAudioRunsLeaveTheLastSoundInEveryVoice)
         EXPECT_NEAR (voicetest::toneAmplitude (out, 2400, 21600, frequency, 48000.0), 0.5, 0.01) << "note " << note;
     }
 }
+
+// The sample pitch is only the transposition reference: a host change must be heard at the next
+// note, not only after the next analysis, or a reopened project would sound different.
+TEST (Processor, NextNoteFollowsAHostChangeOfTheSamplePitch)
+{
+    const double rate = 48000.0;
+    GlossolariaAudioProcessor processor;
+    processor.prepareToPlay (rate, blockSize);
+    processor.installPartials ({ steadyPartial (440.0, 0.5, 0.0, 0.5, 0.01) });
+
+    auto* samplePitch = processor.getParameters()[0];
+    samplePitch->setValueNotifyingHost ((float) std::log (220.0 / 50.0) / (float) std::log (10000.0 / 50.0));
+
+    const auto out = playNotes (processor, { 69 }, 12000);
+    EXPECT_NEAR (zeroCrossingFrequency (out, 2400, 9600, rate), 880.0, 2.0);
+}

@@ -12,6 +12,9 @@ namespace
 {
 constexpr double renderRate = 48000.0;
 constexpr int blockSize = 256;
+// Each note takes a second, and the chord three more; the whole render is held in memory.
+constexpr int longestRenderSeconds = 600;
+constexpr int mostNotes = longestRenderSeconds - 3;
 
 struct Options
 {
@@ -68,11 +71,17 @@ bool chooseSample (GlossolariaAudioProcessor& processor, const juce::File& file,
     return true;
 }
 
+// The length in samples of the render of this many notes.
+juce::int64 renderLength (int notes)
+{
+    return static_cast<juce::int64> (renderRate) * (notes + 3);
+}
+
 // One note after another, each held for a second, then all of them together.
 juce::AudioBuffer<float> play (GlossolariaAudioProcessor& processor, const juce::Array<int>& notes)
 {
-    const int noteSamples = (int) renderRate;
-    const int totalSamples = noteSamples * (notes.size() + 3);
+    const auto noteSamples = static_cast<juce::int64> (renderRate);
+    const auto totalSamples = static_cast<int> (renderLength (notes.size()));
     juce::AudioBuffer<float> output (2, totalSamples);
     juce::AudioBuffer<float> block (2, blockSize);
 
@@ -83,12 +92,12 @@ juce::AudioBuffer<float> play (GlossolariaAudioProcessor& processor, const juce:
         juce::MidiBuffer midi;
         for (int i = 0; i < notes.size(); ++i)
         {
-            const int on = i * noteSamples, off = on + noteSamples - 2400, chordOn = notes.size() * noteSamples;
+            const juce::int64 on = i * noteSamples, off = on + noteSamples - 2400, chordOn = notes.size() * noteSamples;
             for (const auto& [position, message] : { std::pair { on, juce::MidiMessage::noteOn (1, notes[i], 0.8f) },
                                                      std::pair { off, juce::MidiMessage::noteOff (1, notes[i]) },
                                                      std::pair { chordOn, juce::MidiMessage::noteOn (1, notes[i], 0.5f) } })
                 if (position >= start && position < start + length)
-                    midi.addEvent (message, position - start);
+                    midi.addEvent (message, static_cast<int> (position - start));
         }
         block.setSize (2, length, false, false, true);
         processor.processBlock (block, midi);
@@ -104,6 +113,31 @@ int fail (const juce::String& message)
     std::cerr << "glossolaria-render: " << message << "\n";
     return 1;
 }
+
+int render (const Options& options)
+{
+    auto sample = options.sample;
+    if (options.demo)
+    {
+        sample = juce::File::getSpecialLocation (juce::File::tempDirectory).getChildFile ("glossolaria-demo-sample.wav");
+        if (! DemoSample::write (sample))
+            return fail ("cannot write the demo sample to " + sample.getFullPathName());
+    }
+
+    GlossolariaAudioProcessor processor;
+    if (! chooseSample (processor, sample, options.reverse))
+        return fail ("cannot read a pitched sound from " + sample.getFullPathName());
+    processor.analyzeSample();
+    if (! processor.hasPartials())
+        return fail ("the analysis of " + sample.getFullPathName() + " gave no partials");
+
+    const auto rendered = play (processor, options.notes);
+    if (! WavFile::write (rendered, renderRate, options.output))
+        return fail ("cannot write " + options.output.getFullPathName());
+    std::cout << "Wrote " << options.output.getFullPathName() << " (" << rendered.getNumSamples() / renderRate
+              << " s, peak " << rendered.getMagnitude (0, rendered.getNumSamples()) << ")\n";
+    return 0;
+}
 } // namespace
 
 int main (int argc, char** argv)
@@ -114,26 +148,16 @@ int main (int argc, char** argv)
     const auto options = parse (args);
     if (! options)
         return fail ("usage: glossolaria-render (--demo | SAMPLE) [--output FILE.wav] [--notes 57,60,64] [--reverse]");
+    if (options->notes.size() > mostNotes)
+        return fail (juce::String (options->notes.size()) + " notes would render " + juce::String (options->notes.size() + 3)
+                     + " s; at most " + juce::String (mostNotes) + " notes (" + juce::String (longestRenderSeconds) + " s) are rendered");
 
-    auto sample = options->sample;
-    if (options->demo)
+    try
     {
-        sample = juce::File::getSpecialLocation (juce::File::tempDirectory).getChildFile ("glossolaria-demo-sample.wav");
-        if (! DemoSample::write (sample))
-            return fail ("cannot write the demo sample to " + sample.getFullPathName());
+        return render (*options);
     }
-
-    GlossolariaAudioProcessor processor;
-    if (! chooseSample (processor, sample, options->reverse))
-        return fail ("cannot read a pitched sound from " + sample.getFullPathName());
-    processor.analyzeSample();
-    if (! processor.hasPartials())
-        return fail ("the analysis of " + sample.getFullPathName() + " gave no partials");
-
-    const auto rendered = play (processor, options->notes);
-    if (! WavFile::write (rendered, renderRate, options->output))
-        return fail ("cannot write " + options->output.getFullPathName());
-    std::cout << "Wrote " << options->output.getFullPathName() << " (" << rendered.getNumSamples() / renderRate
-              << " s, peak " << rendered.getMagnitude (0, rendered.getNumSamples()) << ")\n";
-    return 0;
+    catch (const std::bad_alloc&)
+    {
+        return fail ("not enough memory for this render");
+    }
 }

@@ -1,0 +1,121 @@
+#include "analysis/SamplePitchEstimator.h"
+#include "AllocationLimit.h"
+#include "SampleFiles.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <functional>
+
+namespace
+{
+// Far above what the test files need, far below what a lying header asks for.
+constexpr std::size_t allocationLimit = 256u << 20;
+
+double equalTempered (int midiNote)
+{
+    return 440.0 * std::pow (2.0, (midiNote - 69) / 12.0);
+}
+
+// One second of a 440 Hz sine, mono, 16 bits, in the format the name's extension gives.
+juce::File toneIn (const juce::File& folder, const char* name)
+{
+    return samplefiles::write (folder.getChildFile (name), { samplefiles::sine (440.0, 44100.0, 44100) }, 44100.0, 16);
+}
+
+// Cents between two frequencies.
+double cents (double frequency, double reference)
+{
+    return 1200.0 * std::log2 (frequency / reference);
+}
+} // namespace
+
+class SamplePitchEstimatorTest : public ::testing::Test
+{
+protected:
+    SamplePitchEstimatorTest()
+    {
+        formats.registerBasicFormats();
+        folder.createDirectory();
+    }
+
+    ~SamplePitchEstimatorTest() override { folder.deleteRecursively(); }
+
+    juce::AudioFormatManager formats;
+    const juce::File folder = juce::File::getSpecialLocation (juce::File::tempDirectory)
+                                  .getNonexistentChildFile ("glossolaria-pitch-test", "", false);
+};
+
+struct NoteCase
+{
+    const char* name;
+    int midiNote;
+};
+
+class SamplePitchEstimatorNote : public SamplePitchEstimatorTest,
+                                 public ::testing::WithParamInterface<NoteCase> {};
+
+// Single notes rendered from a General MIDI soundfont, with digital silence before and after.
+TEST_P (SamplePitchEstimatorNote, FindsTheNoteOfARealOneShotSample)
+{
+    const juce::File file (juce::String (GLOSSOLARIA_NOTES_DIR) + "/" + GetParam().name + ".wav");
+    ASSERT_TRUE (file.existsAsFile()) << file.getFullPathName();
+    const double pitch = SamplePitchEstimator::estimate (formats, file);
+    EXPECT_LT (std::abs (cents (pitch, equalTempered (GetParam().midiNote))), 50.0) << pitch << " Hz";
+}
+
+INSTANTIATE_TEST_SUITE_P (Notes, SamplePitchEstimatorNote,
+                          ::testing::Values (NoteCase { "flute-A4", 69 }, NoteCase { "marimba-C5", 72 },
+                                             NoteCase { "trumpet-C4", 60 }, NoteCase { "oboe-D5", 74 }),
+                          [] (const auto& testCase) { return std::string (testCase.param.name).substr (0, std::string (testCase.param.name).find ('-')); });
+
+TEST_F (SamplePitchEstimatorTest, AllSilenceHasNoPitch)
+{
+    const auto file = samplefiles::write (folder.getChildFile ("silence.wav"), { std::vector<float> (44100, 0.0f) }, 44100.0, 16);
+    EXPECT_EQ (SamplePitchEstimator::estimate (formats, file), 0.0);
+}
+
+TEST_F (SamplePitchEstimatorTest, HeaderClaimingMoreFramesThanTheWavHoldsReadsWhatItHolds)
+{
+    const auto file = samplefiles::claimFrames (toneIn (folder, "claims.wav"), juce::int64 { 1 } << 30);
+    const AllocationLimit limit (allocationLimit);
+    EXPECT_LT (std::abs (cents (SamplePitchEstimator::estimate (formats, file), 440.0)), 50.0);
+}
+
+TEST_F (SamplePitchEstimatorTest, RunningOutOfMemoryHasNoPitch)
+{
+    const auto file = samplefiles::write (folder.getChildFile ("long.wav"), { samplefiles::sine (440.0, 44100.0, 441000) }, 44100.0, 16);
+    const AllocationLimit limit (1u << 20); // less than the ten seconds need
+    EXPECT_EQ (SamplePitchEstimator::estimate (formats, file), 0.0);
+}
+
+struct UnreadableCase
+{
+    const char* name;
+    std::function<juce::File (const juce::File& folder)> file;
+};
+
+class SamplePitchEstimatorUnreadable : public SamplePitchEstimatorTest,
+                                       public ::testing::WithParamInterface<UnreadableCase> {};
+
+TEST_P (SamplePitchEstimatorUnreadable, HasNoPitch)
+{
+    const auto file = GetParam().file (folder);
+    const AllocationLimit limit (allocationLimit);
+    EXPECT_EQ (SamplePitchEstimator::estimate (formats, file), 0.0);
+}
+
+INSTANTIATE_TEST_SUITE_P (Files, SamplePitchEstimatorUnreadable,
+    ::testing::Values (
+        UnreadableCase { "fifo", [] (auto& d) { return samplefiles::fifo (d.getChildFile ("pipe.wav")); } },
+        UnreadableCase { "sixtyFiveChannels", [] (auto& d) { return samplefiles::patch (toneIn (d, "c.wav"), "fmt ", 10, samplefiles::littleEndian (65, 2)); } },
+        UnreadableCase { "threeThousandChannels", [] (auto& d) { return samplefiles::patch (toneIn (d, "c.wav"), "fmt ", 10, samplefiles::littleEndian (3000, 2)); } },
+        UnreadableCase { "rate8MHz", [] (auto& d) { return samplefiles::patch (toneIn (d, "r.wav"), "fmt ", 12, samplefiles::littleEndian (8000000, 4)); } },
+        UnreadableCase { "flacClaimingAGigaframe", [] (auto& d) { return samplefiles::claimFrames (toneIn (d, "claims.flac"), juce::int64 { 1 } << 30); } },
+        UnreadableCase { "sampleOf1e30", [] (auto& d)
+                         {
+                             auto x = samplefiles::sine (440.0, 44100.0, 44100);
+                             x[100] = 1.0e30f;
+                             return samplefiles::write (d.getChildFile ("huge.wav"), { x }, 44100.0, 32);
+                         } }),
+    [] (const auto& testCase) { return std::string (testCase.param.name); });
