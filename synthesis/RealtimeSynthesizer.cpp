@@ -27,6 +27,7 @@ SynthesisContent RealtimeSynthesizer::prepare (std::shared_ptr<const SynthesisTa
 void RealtimeSynthesizer::install (SynthesisContent& content) noexcept
 {
     tables.swap (content.tables);
+    quietAmplitude = tables != nullptr ? quietFraction * tables->getLoudest() : 0.0;
     states.swap (content.states);
     stamps.swap (content.stamps);
     active.swap (content.active);
@@ -156,10 +157,11 @@ bool RealtimeSynthesizer::renderRecord (int index, std::int64_t from, std::int64
             const double halfStep = (segment.endFrequency - segment.startFrequency) * 0.5 / length;
             const auto k = static_cast<double> (begin - state.segmentStart);
             const double amplitudeStep = (segment.endAmplitude - segment.startAmplitude) / length;
-            state.segmentPhase = SegmentKernel::add (out + (begin - from), static_cast<int> (end - begin),
-                                                     static_cast<float> (state.segmentPhase),
-                                                     segment.startFrequency + (2.0 * k + 1.0) * halfStep, 2.0 * halfStep,
-                                                     segment.startAmplitude + k * amplitudeStep, amplitudeStep);
+            const bool quiet = std::max (segment.startAmplitude, segment.endAmplitude) < quietAmplitude;
+            state.segmentPhase = (quiet ? SegmentKernel::addQuiet : SegmentKernel::add) (
+                out + (begin - from), static_cast<int> (end - begin), static_cast<float> (state.segmentPhase),
+                segment.startFrequency + (2.0 * k + 1.0) * halfStep, 2.0 * halfStep,
+                segment.startAmplitude + k * amplitudeStep, amplitudeStep);
         }
         if (segment.end > to)
             return true;

@@ -21,6 +21,10 @@ public:
     /** Length (s) of the fade-in before each partial and the fade-out after it. */
     static constexpr double fadeTime = 0.001;
 
+    /** Segments below this fraction of the sound's loudest amplitude take exact phase increments instead
+        of the single-precision chain: what its roundings change there stays far below the sound. */
+    static constexpr double quietFraction = 1.0e-3;
+
     /** Synthesis rate until setSampleRate is called. */
     static constexpr double defaultSampleRate = 44100.0;
 
@@ -102,6 +106,7 @@ private:
     int numRecords() const noexcept { return static_cast<int> (states.size()); }
 
     double sampleRate = defaultSampleRate;
+    double quietAmplitude = 0.0;
     std::shared_ptr<const SynthesisTables> tables;
     std::vector<SynthPartial::State> states;
     std::vector<std::uint8_t> stamps;

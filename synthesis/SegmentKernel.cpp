@@ -47,6 +47,24 @@ float addScalar (float* out, int count, float phase, double increment, double in
     return phase;
 }
 
+// The exact sum of the increments before sample i.
+double travelled (double i, double increment, double incrementStep) noexcept
+{
+    return i * (increment + 0.5 * (i - 1.0) * incrementStep);
+}
+
+float addQuietScalar (float* out, int count, float phase, double increment, double incrementStep, double amplitude, double amplitudeStep) noexcept
+{
+    const auto start = static_cast<double> (phase);
+    for (int i = 0; i < count; ++i)
+    {
+        const double k = static_cast<double> (i);
+        const auto x = static_cast<float> (wrapped (start + travelled (k, increment, incrementStep)));
+        out[i] += static_cast<float> (amplitude + k * amplitudeStep) * SegmentKernel::cosine (x);
+    }
+    return static_cast<float> (start + travelled (static_cast<double> (count), increment, incrementStep));
+}
+
 #ifdef SEGMENT_KERNEL_AVX2
 // Lane for lane the arithmetic of SegmentKernel::cosine, with fused multiply-adds.
 __attribute__ ((target ("avx2,fma"))) inline __m256 cosine8 (__m256 x) noexcept
@@ -242,6 +260,43 @@ __attribute__ ((target ("avx2,fma"))) float addAvx2 (float* out, int count, floa
     return phase;
 }
 
+// Lane for lane: base plus travelled (i, ...), with fused multiply-adds.
+__attribute__ ((target ("avx2,fma"))) inline __m256d travelled4 (__m256d i, __m256d base, __m256d first, __m256d halfStep, __m256d one) noexcept
+{
+    return _mm256_fmadd_pd (i, _mm256_fmadd_pd (_mm256_sub_pd (i, one), halfStep, first), base);
+}
+
+__attribute__ ((target ("avx2,fma"))) float addQuietAvx2 (float* out, int count, float phase, double increment, double incrementStep,
+                                                         double amplitude, double amplitudeStep) noexcept
+{
+    const auto start = static_cast<double> (phase);
+    const __m256d base = _mm256_set1_pd (start), first = _mm256_set1_pd (increment), halfStep = _mm256_set1_pd (0.5 * incrementStep);
+    const __m256d one = _mm256_set1_pd (1.0), eight = _mm256_set1_pd (8.0);
+    __m256d low = _mm256_set_pd (3.0, 2.0, 1.0, 0.0), high = _mm256_set_pd (7.0, 6.0, 5.0, 4.0);
+    const __m256 a = _mm256_set1_ps (static_cast<float> (amplitude)), da = _mm256_set1_ps (static_cast<float> (amplitudeStep));
+    __m256 lanes = _mm256_set_ps (7.0f, 6.0f, 5.0f, 4.0f, 3.0f, 2.0f, 1.0f, 0.0f);
+    const __m256 eightF = _mm256_set1_ps (8.0f);
+    for (int i = 0; i < count; i += 8)
+    {
+        const __m256 x = _mm256_set_m128 (wrappedToFloat (travelled4 (high, base, first, halfStep, one)),
+                                          wrappedToFloat (travelled4 (low, base, first, halfStep, one)));
+        const __m256 gain = _mm256_fmadd_ps (lanes, da, a);
+        if (count - i >= 8)
+        {
+            _mm256_storeu_ps (out + i, _mm256_fmadd_ps (gain, cosine8 (x), _mm256_loadu_ps (out + i)));
+        }
+        else
+        {
+            const __m256i mask = _mm256_cmpgt_epi32 (_mm256_set1_epi32 (count - i), _mm256_set_epi32 (7, 6, 5, 4, 3, 2, 1, 0));
+            _mm256_maskstore_ps (out + i, mask, _mm256_fmadd_ps (gain, cosine8 (x), _mm256_maskload_ps (out + i, mask)));
+        }
+        low = _mm256_add_pd (low, eight);
+        high = _mm256_add_pd (high, eight);
+        lanes = _mm256_add_ps (lanes, eightF);
+    }
+    return static_cast<float> (start + travelled (static_cast<double> (count), increment, incrementStep));
+}
+
 bool processorHasAvx2() noexcept
 {
     __builtin_cpu_init();
@@ -272,6 +327,16 @@ float SegmentKernel::add (float* out, int count, float phase, double increment, 
         return addAvx2 (out, count, phase, increment, incrementStep, amplitude, amplitudeStep);
 #endif
     return addScalar (out, count, phase, increment, incrementStep, amplitude, amplitudeStep);
+}
+
+float SegmentKernel::addQuiet (float* out, int count, float phase, double increment, double incrementStep,
+                               double amplitude, double amplitudeStep) noexcept
+{
+#ifdef SEGMENT_KERNEL_AVX2
+    if (usesAvx2())
+        return addQuietAvx2 (out, count, phase, increment, incrementStep, amplitude, amplitudeStep);
+#endif
+    return addQuietScalar (out, count, phase, increment, incrementStep, amplitude, amplitudeStep);
 }
 
 void SegmentKernel::allowAvx2 ([[maybe_unused]] bool allowed) noexcept

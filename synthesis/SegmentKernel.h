@@ -14,6 +14,12 @@ namespace SegmentKernel
 float add (float* out, int count, float phase, double increment, double incrementStep,
            double amplitude, double amplitudeStep) noexcept;
 
+/** As add, for a stretch too quiet for the chain's roundings to matter: the phase of sample i is
+    phase + i * (increment + (i - 1) * incrementStep / 2), computed in double, which the chain follows up to
+    its roundings. Returns the phase of the sample after the last, rounded to single precision. */
+float addQuiet (float* out, int count, float phase, double increment, double incrementStep,
+                double amplitude, double amplitudeStep) noexcept;
+
 /** Cosine of a phase in [-pi, pi] (single precision, within a few units in the last place). */
 float cosine (float x) noexcept;
 

@@ -3,6 +3,8 @@
 #include "loris/PartialUtils.h"
 #include "loris/PhaseMath.h"
 
+#include <algorithm>
+
 SynthesisTables::SynthesisTables (const Loris::PartialList& partials, double fadeTime)
     : soundEnd (Loris::PartialUtils::timeSpan (partials.begin(), partials.end()).second + fadeTime)
 {
@@ -14,6 +16,8 @@ SynthesisTables::SynthesisTables (const Loris::PartialList& partials, double fad
     entries.reserve (numEntries);
     for (const auto& partial : partials)
         addRecord (partial, fadeTime);
+    for (const auto& entry : entries)
+        loudest = std::max (loudest, static_cast<double> (entry.amplitude));
 }
 
 std::size_t SynthesisTables::bufferLength (double sampleRate) const noexcept

@@ -30,6 +30,9 @@ public:
     /** Samples from the note start to the end of the sound at the given rate, plus one. */
     std::size_t bufferLength (double sampleRate) const noexcept;
 
+    /** The largest amplitude of any entry. */
+    double getLoudest() const noexcept { return loudest; }
+
     /** Number of entries of all records. */
     std::size_t numEntries() const noexcept { return entries.size(); }
 
@@ -39,4 +42,5 @@ private:
     std::vector<SynthPartial> records;
     std::vector<SynthPartial::Entry> entries;
     double soundEnd;
+    double loudest = 0.0;
 };

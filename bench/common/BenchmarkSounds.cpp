@@ -3,6 +3,8 @@
 #include "BenchmarkTone.h"
 #include "FixtureSounds.h"
 
+#include <benchmark/benchmark.h>
+
 namespace
 {
 const std::string toneName = "tone";
@@ -28,4 +30,16 @@ double BenchmarkSounds::pitch (const std::string& name)
     if (name == toneName)
         return BenchmarkTone::pitch;
     return FixtureSounds::benchmarkSound (name).pitch;
+}
+
+int BenchmarkSounds::run (int argc, char** argv, void (*registerSound) (const std::string& name))
+{
+    for (const auto& name : names())
+        registerSound (name);
+    benchmark::Initialize (&argc, argv);
+    if (benchmark::ReportUnrecognizedArguments (argc, argv))
+        return 1;
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
 }

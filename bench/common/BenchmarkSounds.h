@@ -16,4 +16,7 @@ const Loris::PartialList& partials (const std::string& name);
 
 /** The pitch (Hz) the sound was analysed at. */
 double pitch (const std::string& name);
+
+/** A benchmark program's main: registers its benchmarks for every sound, then runs those the command line selects. */
+int run (int argc, char** argv, void (*registerSound) (const std::string& name));
 } // namespace BenchmarkSounds

@@ -49,15 +49,12 @@ struct Resident
         malloc_trim (0);
         Resident r;
         std::ifstream status ("/proc/self/status");
-        std::string key;
-        double kB = 0.0;
-        while (status >> key >> kB)
+        for (std::string line; std::getline (status, line);)
         {
-            if (key == "VmRSS:")
-                r.current = kB / 1024.0;
-            else if (key == "VmHWM:")
-                r.peak = kB / 1024.0;
-            status.ignore (256, '\n');
+            if (line.rfind ("VmRSS:", 0) == 0)
+                r.current = std::stod (line.substr (6)) / 1024.0;
+            else if (line.rfind ("VmHWM:", 0) == 0)
+                r.peak = std::stod (line.substr (6)) / 1024.0;
         }
         return r;
     }
@@ -388,12 +385,5 @@ void registerSound (const std::string& sound)
 
 int main (int argc, char** argv)
 {
-    for (const auto& name : BenchmarkSounds::names())
-        registerSound (name);
-    benchmark::Initialize (&argc, argv);
-    if (benchmark::ReportUnrecognizedArguments (argc, argv))
-        return 1;
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
+    return BenchmarkSounds::run (argc, argv, registerSound);
 }

@@ -116,12 +116,5 @@ void registerSound (const std::string& name)
 
 int main (int argc, char** argv)
 {
-    for (const auto& name : BenchmarkSounds::names())
-        registerSound (name);
-    benchmark::Initialize (&argc, argv);
-    if (benchmark::ReportUnrecognizedArguments (argc, argv))
-        return 1;
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
+    return BenchmarkSounds::run (argc, argv, registerSound);
 }
