@@ -83,6 +83,15 @@ __attribute__ ((target ("avx2,fma"))) inline __m256 cosine8 (__m256 x) noexcept
     return _mm256_xor_ps (c, _mm256_and_ps (far, signBit));
 }
 
+// Adds gain times the cosine of x to the first samples (at most eight) of out.
+__attribute__ ((target ("avx2,fma"))) inline void addEight (float* out, int samples, __m256 gain, __m256 x) noexcept
+{
+    if (samples >= 8)
+        return _mm256_storeu_ps (out, _mm256_fmadd_ps (gain, cosine8 (x), _mm256_loadu_ps (out)));
+    const __m256i mask = _mm256_cmpgt_epi32 (_mm256_set1_epi32 (samples), _mm256_set_epi32 (7, 6, 5, 4, 3, 2, 1, 0));
+    _mm256_maskstore_ps (out, mask, _mm256_fmadd_ps (gain, cosine8 (x), _mm256_maskload_ps (out, mask)));
+}
+
 __attribute__ ((target ("avx2,fma"))) inline __m128 wrappedToFloat (__m256d phase) noexcept
 {
     const __m256d turns = _mm256_round_pd (_mm256_mul_pd (phase, _mm256_set1_pd (oneOverTwoPi)), _MM_FROUND_TO_NEAREST_INT | _MM_FROUND_NO_EXC);
@@ -231,16 +240,7 @@ __attribute__ ((target ("avx2,fma"))) void addCosines (float* out, const double*
     for (int i = 0; i < count; i += 8)
     {
         const __m256 x = _mm256_set_m128 (wrappedToFloat (_mm256_loadu_pd (phases + i + 4)), wrappedToFloat (_mm256_loadu_pd (phases + i)));
-        const __m256 gain = _mm256_fmadd_ps (lanes, da, a);
-        if (count - i >= 8)
-        {
-            _mm256_storeu_ps (out + i, _mm256_fmadd_ps (gain, cosine8 (x), _mm256_loadu_ps (out + i)));
-        }
-        else
-        {
-            const __m256i mask = _mm256_cmpgt_epi32 (_mm256_set1_epi32 (count - i), _mm256_set_epi32 (7, 6, 5, 4, 3, 2, 1, 0));
-            _mm256_maskstore_ps (out + i, mask, _mm256_fmadd_ps (gain, cosine8 (x), _mm256_maskload_ps (out + i, mask)));
-        }
+        addEight (out + i, count - i, _mm256_fmadd_ps (lanes, da, a), x);
         lanes = _mm256_add_ps (lanes, eight);
     }
 }
@@ -280,16 +280,7 @@ __attribute__ ((target ("avx2,fma"))) float addQuietAvx2 (float* out, int count,
     {
         const __m256 x = _mm256_set_m128 (wrappedToFloat (travelled4 (high, base, first, halfStep, one)),
                                           wrappedToFloat (travelled4 (low, base, first, halfStep, one)));
-        const __m256 gain = _mm256_fmadd_ps (lanes, da, a);
-        if (count - i >= 8)
-        {
-            _mm256_storeu_ps (out + i, _mm256_fmadd_ps (gain, cosine8 (x), _mm256_loadu_ps (out + i)));
-        }
-        else
-        {
-            const __m256i mask = _mm256_cmpgt_epi32 (_mm256_set1_epi32 (count - i), _mm256_set_epi32 (7, 6, 5, 4, 3, 2, 1, 0));
-            _mm256_maskstore_ps (out + i, mask, _mm256_fmadd_ps (gain, cosine8 (x), _mm256_maskload_ps (out + i, mask)));
-        }
+        addEight (out + i, count - i, _mm256_fmadd_ps (lanes, da, a), x);
         low = _mm256_add_pd (low, eight);
         high = _mm256_add_pd (high, eight);
         lanes = _mm256_add_ps (lanes, eightF);
