@@ -120,7 +120,7 @@ void GlossolariaAudioProcessor::analyzeSample()
 void GlossolariaAudioProcessor::finishAnalysis()
 {
     if (analyzer.lastRunSucceeded())
-        installPartials (analyzer.copyPartials());
+        installPartials (analyzer.takePartials());
 
     if (auto* editor = dynamic_cast<GlossolariaAudioProcessorEditor*> (getActiveEditor()))
         editor->showAnalysisState (hasPartials());
