@@ -3,6 +3,7 @@
 #include "loris/PartialUtils.h"
 
 #include "BenchmarkSounds.h"
+#include "FixtureSounds.h"
 
 #include <benchmark/benchmark.h>
 
@@ -337,6 +338,31 @@ void audioWaitDuringInstall (benchmark::State& state, const std::string& sound)
     }
     state.counters["blockUs"] = blockSeconds * 1.0e6;
 }
+// The whole road of a rendered note: the instance's own job reads and analyses the file and the result is
+// installed; what the instance then holds above the process before it, and its peak, the analysis included.
+void analysedInstanceMemory (benchmark::State& state, const std::string& sound)
+{
+    const auto& fixture = FixtureSounds::benchmarkSound (sound);
+    for (auto _ : state)
+    {
+        const auto before = Resident::now();
+        Resident::resetPeak();
+        {
+            GlossolariaAudioProcessor processor;
+            auto& parameters = processor.getParameterSet();
+            parameters.setData ("Last Sample Path", fixture.file.data(), fixture.file.size(), nullptr);
+            parameters.set ("Sample Pitch", fixture.pitch, nullptr);
+            parameters.set ("Frequency Resolution", 0.8 * fixture.pitch, nullptr);
+            processor.prepareToPlay (hostRate, blockSize);
+            processor.analyzeSample();
+            const auto after = Resident::now();
+            state.counters["partials"] = static_cast<double> (processor.getPartials().size());
+            state.counters["heldMB"] = after.current - before.current;
+            state.counters["peakMB"] = after.peak - before.current;
+        }
+    }
+}
+
 // An instance with a sound installed and no note, driven at the pace of a host's audio thread: the
 // share of a core the whole process spends, every thread of the instance included, and the block times.
 void idleInstance (benchmark::State& state, const std::string& sound)
@@ -380,6 +406,8 @@ void registerSound (const std::string& sound)
     add ("installIntoSixteenVoices", installIntoSixteenVoices)->Iterations (5)->Unit (benchmark::kMillisecond);
     add ("instanceMemory", instanceMemory)->Iterations (1)->Unit (benchmark::kMillisecond);
     add ("audioWaitDuringInstall", audioWaitDuringInstall)->Iterations (1)->Unit (benchmark::kMillisecond);
+    if (sound != "tone")
+        add ("analysedInstanceMemory", analysedInstanceMemory)->Iterations (1)->Unit (benchmark::kMillisecond);
 }
 } // namespace
 
