@@ -2,19 +2,28 @@
 
 #include <filesystem>
 
-std::unique_ptr<juce::AudioFormatReader> SampleFile::open (juce::AudioFormatManager& formatManager, const juce::File& file)
+std::unique_ptr<juce::AudioFormatReader> SampleFile::open (juce::AudioFormatManager& formatManager, const juce::File& file,
+                                                           juce::String* problem)
 {
+    const auto fail = [problem] (const juce::String& what) -> std::unique_ptr<juce::AudioFormatReader> {
+        if (problem != nullptr)
+            *problem = what;
+        return nullptr;
+    };
+
+    if (! file.exists())
+        return fail ("does not exist");
     // Opening a pipe or a device waits for a writer that may never come, and cannot be interrupted.
     if (! isRegularFile (file))
-        return nullptr;
+        return fail ("is not a regular file");
 
     std::unique_ptr<juce::AudioFormatReader> reader (formatManager.createReaderFor (file));
     if (reader == nullptr)
-        return nullptr;
+        return fail ("is not in an audio format we read (" + formatNames (formatManager) + ")");
 
     boundLength (*reader, file.getSize());
-    if (! hasUsableFormat (*reader))
-        reader.reset();
+    if (const auto what = formatProblem (*reader); what.isNotEmpty())
+        return fail (what);
     return reader;
 }
 
@@ -26,11 +35,26 @@ bool SampleFile::isRegularFile (const juce::File& file)
 
 // Readers of many channels read no frames per chunk and loop forever; very high rates make the
 // pitch estimate take minutes.
-bool SampleFile::hasUsableFormat (const juce::AudioFormatReader& reader)
+juce::String SampleFile::formatProblem (const juce::AudioFormatReader& reader)
 {
-    return reader.numChannels > 0 && reader.numChannels <= mostChannels
-           && reader.sampleRate >= lowestRate && reader.sampleRate <= highestRate
-           && reader.lengthInSamples > 0 && reader.lengthInSamples <= mostFrames;
+    if (reader.numChannels == 0 || reader.numChannels > mostChannels)
+        return "has " + juce::String (reader.numChannels) + " channels; 1 to " + juce::String (mostChannels) + " are read";
+    if (! (reader.sampleRate >= lowestRate && reader.sampleRate <= highestRate))
+        return "has a sample rate of " + juce::String (reader.sampleRate) + " Hz, outside " + juce::String (lowestRate)
+               + " to " + juce::String (highestRate) + " Hz";
+    if (reader.lengthInSamples <= 0)
+        return "holds no audio";
+    if (reader.lengthInSamples > mostFrames)
+        return "is too long: " + juce::String (reader.lengthInSamples) + " frames, at most " + juce::String (mostFrames) + " are read";
+    return {};
+}
+
+juce::String SampleFile::formatNames (const juce::AudioFormatManager& formatManager)
+{
+    juce::StringArray names;
+    for (const auto* format : formatManager)
+        names.add (format->getFormatName().upToLastOccurrenceOf (" file", false, true));
+    return names.joinIntoString (", ");
 }
 
 // The readers of uncompressed files take the frame count from the header and make up silence for

@@ -18,14 +18,18 @@ public:
 
     /** A reader for a regular file, or nullptr when the file cannot be read or
         holds a channel count, sample rate or length outside the limits above. The reader's length
-        is cut to the frames an uncompressed file can hold, whatever its header claims. */
-    static std::unique_ptr<juce::AudioFormatReader> open (juce::AudioFormatManager& formatManager, const juce::File& file);
+        is cut to the frames an uncompressed file can hold, whatever its header claims.
+        On failure, problem (when given) receives what is wrong, as words that follow the file's
+        name: "does not exist", "is not a regular file", ... */
+    static std::unique_ptr<juce::AudioFormatReader> open (juce::AudioFormatManager& formatManager, const juce::File& file,
+                                                          juce::String* problem = nullptr);
 
     /** True when the value can be played: finite and at most largestSample in magnitude. */
     static bool isAudio (double value) noexcept { return std::abs (value) <= largestSample; }
 
 private:
     static bool isRegularFile (const juce::File& file);
-    static bool hasUsableFormat (const juce::AudioFormatReader& reader);
+    static juce::String formatProblem (const juce::AudioFormatReader& reader);
+    static juce::String formatNames (const juce::AudioFormatManager& formatManager);
     static void boundLength (juce::AudioFormatReader& reader, juce::int64 fileBytes);
 };

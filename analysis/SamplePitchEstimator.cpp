@@ -7,28 +7,45 @@
 #include <new>
 #include <vector>
 
+namespace
+{
+constexpr int framesPerRead = 1 << 16;
+} // namespace
+
 double SamplePitchEstimator::estimate (juce::AudioFormatManager& formatManager, const juce::File& file)
 {
+    const auto reader = SampleFile::open (formatManager, file);
+    if (reader == nullptr)
+        return 0.0;
+    return estimate (*reader, [] { return false; }).value_or (0.0);
+}
+
+std::optional<double> SamplePitchEstimator::estimate (juce::AudioFormatReader& reader, const std::function<bool()>& shouldStop)
+{
+    if (reader.numChannels == 0 || reader.lengthInSamples <= 0 || reader.lengthInSamples > SampleFile::mostFrames)
+        return std::nullopt;
     static_assert (SampleFile::mostFrames <= std::numeric_limits<int>::max());
     try
     {
-        const auto reader = SampleFile::open (formatManager, file);
-        if (reader == nullptr)
-            return 0.0;
-
-        // The pitch is taken from the first channel alone.
-        const auto length = static_cast<int> (reader->lengthInSamples);
+        // The pitch is taken from the first channel alone, read in pieces so that a caller that
+        // goes away need not wait for a long file.
+        const auto length = static_cast<int> (reader.lengthInSamples);
         std::vector<float> samples (static_cast<std::size_t> (length));
-        float* const channel = samples.data();
-        if (! reader->read (&channel, 1, 0, length) || ! std::all_of (samples.begin(), samples.end(), SampleFile::isAudio))
-            return 0.0;
+        for (int start = 0; start < length; start += framesPerRead)
+        {
+            float* const channel = samples.data() + start;
+            if (shouldStop() || ! reader.read (&channel, 1, start, juce::jmin (framesPerRead, length - start)))
+                return std::nullopt;
+        }
+        if (! std::all_of (samples.begin(), samples.end(), SampleFile::isAudio))
+            return std::nullopt;
 
         PitchDetector detector;
-        detector.setSampleRate (reader->sampleRate);
+        detector.setSampleRate (reader.sampleRate);
         return detector.detectPitch (samples.data(), length);
     }
     catch (const std::bad_alloc&)
     {
-        return 0.0;
+        return std::nullopt;
     }
 }

@@ -2,6 +2,9 @@
 
 #include <juce_audio_formats/juce_audio_formats.h>
 
+#include <functional>
+#include <optional>
+
 /** Reads a whole sample file and estimates its fundamental, as done when the user picks a sample. */
 class SamplePitchEstimator
 {
@@ -9,4 +12,8 @@ public:
     /** The file's estimated pitch in Hz; 0 when it cannot be read (see SampleFile), holds no audio,
         does not fit in memory or has no pitch. */
     static double estimate (juce::AudioFormatManager& formatManager, const juce::File& file);
+
+    /** The pitch in Hz of everything reader holds (its first channel); 0 when no pitch is found.
+        Nothing when the audio cannot be read, is too long to hold, or shouldStop said so while reading. */
+    static std::optional<double> estimate (juce::AudioFormatReader& reader, const std::function<bool()>& shouldStop);
 };

@@ -1,20 +1,301 @@
 #include "GlossolariaAudioProcessorEditor.h"
 
-GlossolariaAudioProcessorEditor::GlossolariaAudioProcessorEditor (juce::AudioProcessor& owner)
-    : juce::AudioProcessorEditor (owner)
+#include "GlossolariaResources.h"
+#include "analysis/SampleFile.h"
+#include "parameters/Parameter.h"
+#include "plugin/GlossolariaAudioProcessor.h"
+#include "plugin/Utf8Text.h"
+
+#include <cmath>
+
+namespace
 {
+const juce::Colour transparentWhite (0x00ffffff);
+const juce::Colour editorHighlight (0x40ffffff);
+
+void setPictures (juce::ImageButton& button, const void* normal, int normalSize, const void* down, int downSize)
+{
+    button.setImages (false, true, true,
+                      juce::ImageCache::getFromMemory (normal, normalSize), 1.0f, juce::Colours::transparentBlack,
+                      juce::Image(), 1.0f, juce::Colours::transparentBlack,
+                      juce::ImageCache::getFromMemory (down, downSize), 1.0f, juce::Colours::transparentBlack,
+                      0.0f);
+}
+
+void setPanelPictures (juce::ImageButton& button)
+{
+    setPictures (button, BinaryData::panel_button_png, BinaryData::panel_button_pngSize,
+                 BinaryData::panel_button_down_png, BinaryData::panel_button_down_pngSize);
+}
+
+std::unique_ptr<juce::ImageButton> makeButton (const juce::String& name)
+{
+    return std::make_unique<juce::ImageButton> (name);
+}
+
+std::unique_ptr<juce::Label> makeLabel (const juce::String& name)
+{
+    auto label = std::make_unique<juce::Label> (name, juce::String());
+    label->setColour (juce::TextEditor::textColourId, juce::Colours::black);
+    label->setColour (juce::TextEditor::backgroundColourId, juce::Colour (0x00000000));
+    return label;
+}
+
+// The value a user typed, as the parameter takes it: single precision, within the parameter's range.
+double typedValue (const juce::String& text, const veldrin::Parameter& parameter)
+{
+    const auto value = (double) (float) text.getDoubleValue();
+    if (std::isnan (value))
+        return parameter.getMinValue();
+    return juce::jlimit (parameter.getMinValue(), parameter.getMaxValue(), value);
+}
+} // namespace
+
+GlossolariaAudioProcessorEditor::GlossolariaAudioProcessorEditor (GlossolariaAudioProcessor& owner,
+                                                                  veldrin::ConcurrentParameterSet* parameterSet,
+                                                                  veldrin::ResourceCache* resourceCache,
+                                                                  juce::AudioFormatManager* formats)
+    : juce::AudioProcessorEditor (owner),
+      instrument (owner),
+      resources (resourceCache),
+      parameters (parameterSet),
+      formatManager (formats),
+      pitchParameter (parameters->get ("Sample Pitch")),
+      resolutionParameter (parameters->get ("Frequency Resolution")),
+      reverseParameter (parameters->get ("Reverse"))
+{
+    createChildren();
+    backgroundImage = juce::ImageCache::getFromMemory (BinaryData::background_png, BinaryData::background_pngSize);
+    configureLabels();
+    installLookAndFeel();
+    configureButtons();
+
+    for (auto* observed : { "Sample Pitch", "Frequency Resolution", "Reverse" })
+        parameters->get (observed)->addObserver (this);
+    for (auto* shown : { "Frequency Resolution", "Sample Pitch", "Last Sample Path" })
+        showParameter (parameters->get (shown));
+
+    showAnalysisState (instrument.hasPartials());
     setSize (300, 300);
+}
+
+// Unregistered first, so that no notification is running or starts while the parts go.
+GlossolariaAudioProcessorEditor::~GlossolariaAudioProcessorEditor()
+{
+    for (auto* observed : { "Sample Pitch", "Frequency Resolution", "Reverse" })
+        parameters->get (observed)->removeObserver (this);
+    pitchJob.stop();
+    relay.cancel();
+    chooser.reset();
+
+    pitchKnob.reset();
+    resolutionKnob.reset();
+    sampleLbl.reset();
+    selectBtn.reset();
+    analyzeBtn.reset();
+    pitchLbl.reset();
+    resolutionLbl.reset();
+    copyPitchBtn.reset();
+    ledBtn.reset();
+    reverseBtn.reset();
+}
+
+void GlossolariaAudioProcessorEditor::createChildren()
+{
+    pitchKnob = std::make_unique<veldrin::ImageKnobLarge> (parameters, "Sample Pitch", resources.get());
+    pitchKnob->setName ("knob");
+    addAndMakeVisible (*pitchKnob);
+    resolutionKnob = std::make_unique<veldrin::ImageKnobLarge> (parameters, "Frequency Resolution", resources.get());
+    resolutionKnob->setName ("knob");
+    addAndMakeVisible (*resolutionKnob);
+
+    sampleLbl = makeLabel ("sampleLbl");
+    addAndMakeVisible (*sampleLbl);
+    selectBtn = makeButton ("selectBtn");
+    addAndMakeVisible (*selectBtn);
+    analyzeBtn = makeButton ("analyzeBtn");
+    addAndMakeVisible (*analyzeBtn);
+    pitchLbl = makeLabel ("pitchLbl");
+    addAndMakeVisible (*pitchLbl);
+    resolutionLbl = makeLabel ("resolutionLbl");
+    addAndMakeVisible (*resolutionLbl);
+    copyPitchBtn = makeButton ("analyzeBtn");
+    addAndMakeVisible (*copyPitchBtn);
+    ledBtn = makeButton ("ledBtn");
+    setPictures (*ledBtn, BinaryData::led_off_png, BinaryData::led_off_pngSize, BinaryData::led_on_png, BinaryData::led_on_pngSize);
+    addAndMakeVisible (*ledBtn);
+    reverseBtn = makeButton ("reverseBtn");
+    addAndMakeVisible (*reverseBtn);
+
+    for (auto* button : { selectBtn.get(), analyzeBtn.get(), copyPitchBtn.get(), ledBtn.get(), reverseBtn.get() })
+        button->addListener (this);
+}
+
+void GlossolariaAudioProcessorEditor::configureLabels()
+{
+    sampleLbl->setFont (juce::Font (juce::Font::getDefaultMonospacedFontName(), 13.5f, juce::Font::plain));
+    sampleLbl->setJustificationType (juce::Justification::centredLeft);
+    sampleLbl->setEditable (false, false, false);
+    sampleLbl->setColour (juce::Label::backgroundColourId, juce::Colour (0x009f9d9d));
+
+    const auto typeface = juce::Typeface::createSystemTypefaceFor (BinaryData::display_font_otf, BinaryData::display_font_otfSize);
+    const auto displayFont = juce::Font (typeface).withHeight (11.5f);
+    for (auto* label : { pitchLbl.get(), resolutionLbl.get() })
+    {
+        label->setFont (displayFont);
+        label->setJustificationType (juce::Justification::centred);
+        label->setEditable (true, true, false);
+        label->setColour (juce::TextEditor::highlightColourId, editorHighlight);
+        label->addListener (this);
+    }
+    pitchLbl->setColour (juce::Label::textColourId, juce::Colour (0xf2c3c3c3));
+    resolutionLbl->setColour (juce::Label::textColourId, juce::Colour (0xffc3c3c3));
+    resolutionLbl->setColour (juce::Label::outlineColourId, transparentWhite);
+}
+
+// The default look-and-feel is shared by every component of the plug-in: its text editors get
+// no outline and a faint highlight.
+void GlossolariaAudioProcessorEditor::installLookAndFeel()
+{
+    auto& defaults = juce::LookAndFeel::getDefaultLookAndFeel();
+    defaults.setColour (juce::TextEditor::focusedOutlineColourId, transparentWhite);
+    defaults.setColour (juce::TextEditor::outlineColourId, transparentWhite);
+    defaults.setColour (juce::TextEditor::highlightColourId, editorHighlight);
+    juce::LookAndFeel::setDefaultLookAndFeel (&defaults);
+}
+
+void GlossolariaAudioProcessorEditor::configureButtons()
+{
+    setPictures (*selectBtn, BinaryData::select_button_png, BinaryData::select_button_pngSize,
+                 BinaryData::select_button_down_png, BinaryData::select_button_down_pngSize);
+    for (auto* button : { analyzeBtn.get(), copyPitchBtn.get(), reverseBtn.get() })
+        setPanelPictures (*button);
+    reverseBtn->setClickingTogglesState (true);
+    reverseBtn->setToggleState (reverseParameter->getValue() != 0.0, juce::dontSendNotification);
 }
 
 void GlossolariaAudioProcessorEditor::paint (juce::Graphics& g)
 {
-    g.fillAll (juce::Colours::black);
-    g.setColour (analysed ? juce::Colours::limegreen : juce::Colours::darkgreen);
-    g.fillEllipse (270.0f, 270.0f, 16.0f, 16.0f);
+    g.fillAll (juce::Colour (0xffbdbdbd));
+    g.setColour (juce::Colours::black);
+    g.drawImage (backgroundImage, 0, 0, 300, 300, 0, 0, backgroundImage.getWidth(), backgroundImage.getHeight());
+}
+
+void GlossolariaAudioProcessorEditor::resized()
+{
+    pitchKnob->setBounds (60, 129, 64, 64);
+    resolutionKnob->setBounds (176, 129, 64, 64);
+    sampleLbl->setBounds (24, 45, 176, 20);
+    selectBtn->setBounds (194, 41, 88, 30);
+    analyzeBtn->setBounds (105, 230, 92, 48);
+    pitchLbl->setBounds (57, 192, 70, 24);
+    resolutionLbl->setBounds (173, 192, 70, 24);
+    copyPitchBtn->setBounds (128, 155, 44, 32);
+    ledBtn->setBounds (240, 240, 24, 24);
+    reverseBtn->setBounds (23, 238, 88, 30);
+}
+
+void GlossolariaAudioProcessorEditor::buttonClicked (juce::Button* button)
+{
+    if (button == selectBtn.get())
+        chooseFile();
+    else if (button == analyzeBtn.get())
+        instrument.analyzeSample();
+    else if (button == copyPitchBtn.get())
+        parameters->set ("Frequency Resolution", pitchParameter->getValue() * 0.8, nullptr);
+    else if (button == reverseBtn.get())
+        parameters->set ("Reverse", reverseBtn->getToggleState() ? 1.0 : 0.0, nullptr);
+}
+
+void GlossolariaAudioProcessorEditor::labelTextChanged (juce::Label* label)
+{
+    if (label == pitchLbl.get())
+        setFromLabel (*label, "Sample Pitch");
+    else if (label == resolutionLbl.get())
+        setFromLabel (*label, "Frequency Resolution");
+}
+
+// No sender: the editor hears of its own change and rewrites the label with the stored value.
+void GlossolariaAudioProcessorEditor::setFromLabel (juce::Label& label, const std::string& parameterName)
+{
+    if (label.isBeingEdited())
+        return;
+    parameters->set (parameterName, typedValue (label.getText(), *parameters->get (parameterName)), nullptr);
+}
+
+void GlossolariaAudioProcessorEditor::onParameterUpdated (const veldrin::Parameter* parameter)
+{
+    pendingChanges.fetch_or (changeBit (parameter));
+    relay.request();
+}
+
+unsigned int GlossolariaAudioProcessorEditor::changeBit (const veldrin::Parameter* parameter) const
+{
+    if (parameter == pitchParameter)
+        return 1u;
+    if (parameter == resolutionParameter)
+        return 2u;
+    return parameter == reverseParameter ? 4u : 0u;
+}
+
+void GlossolariaAudioProcessorEditor::showPendingChanges()
+{
+    const auto changes = pendingChanges.exchange (0);
+    for (auto* parameter : { pitchParameter, resolutionParameter, reverseParameter })
+        if ((changes & changeBit (parameter)) != 0)
+            showParameter (parameter);
+}
+
+// Any change of the settings means the analysed sound no longer matches them.
+void GlossolariaAudioProcessorEditor::showParameter (const veldrin::Parameter* parameter)
+{
+    const auto& name = parameter->getName();
+    if (name == "Frequency Resolution")
+        resolutionLbl->setText (juce::String (parameter->getValue(), 2), juce::dontSendNotification);
+    else if (name == "Sample Pitch")
+        pitchLbl->setText (juce::String (parameter->getValue(), 2), juce::dontSendNotification);
+    else if (name == "Last Sample Path")
+        sampleLbl->setText (juce::File (utf8Text (parameter->getDisplayText())).getFileName(), juce::dontSendNotification);
+    else if (name == "Reverse")
+        reverseBtn->setToggleState (parameter->getValue() != 0.0, juce::dontSendNotification);
+
+    ledBtn->setToggleState (false, juce::dontSendNotification);
 }
 
 void GlossolariaAudioProcessorEditor::showAnalysisState (bool hasPartials)
 {
-    analysed = hasPartials;
-    repaint();
+    ledBtn->setToggleState (hasPartials, juce::dontSendNotification);
+}
+
+void GlossolariaAudioProcessorEditor::chooseFile()
+{
+    const juce::File start (utf8Text (parameters->get ("Last Sample Path")->getDisplayText()));
+    chooser = std::make_unique<juce::FileChooser> ("Please select the sample file you want to load...", start,
+                                                   formatManager->getWildcardForAllFormats(), true);
+    chooser->launchAsync (juce::FileBrowserComponent::openMode | juce::FileBrowserComponent::canSelectFiles,
+                          [safeThis = juce::Component::SafePointer<GlossolariaAudioProcessorEditor> (this)] (const juce::FileChooser& chosen)
+                          {
+                              if (safeThis != nullptr)
+                                  safeThis->loadSampleFile (chosen.getResult());
+                          });
+}
+
+void GlossolariaAudioProcessorEditor::loadSampleFile (const juce::File& file)
+{
+    if (! file.existsAsFile())
+        return;
+    sampleLbl->setText (file.getFileName(), juce::dontSendNotification);
+    samplePath = file.getFullPathName().toStdString();
+    parameters->setData ("Last Sample Path", samplePath.data(), samplePath.size(), nullptr);
+
+    auto reader = SampleFile::open (*formatManager, file);
+    if (reader != nullptr)
+        pitchJob.start (std::move (reader));
+}
+
+// The detected value is stored as it is, also 0 when no pitch was found.
+void GlossolariaAudioProcessorEditor::pitchEstimated (double pitch)
+{
+    parameters->set ("Sample Pitch", pitch, nullptr);
+    parameters->set ("Frequency Resolution", pitch * 0.8, nullptr);
 }

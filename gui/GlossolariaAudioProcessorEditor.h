@@ -1,20 +1,86 @@
 #pragma once
 
+#include "ImageKnobLarge.h"
+#include "MessageThreadRelay.h"
+#include "PitchEstimationJob.h"
+#include "ResourceCache.h"
+
 #include <juce_audio_processors/juce_audio_processors.h>
 
-/** The instrument's window: a fixed 300 x 300 editor. */
-class GlossolariaAudioProcessorEditor : public juce::AudioProcessorEditor
+#include <atomic>
+#include <memory>
+#include <string>
+
+class GlossolariaAudioProcessor;
+
+/** The instrument's fixed 300 x 300 window: knobs and value labels for "Sample Pitch" and
+    "Frequency Resolution", the sample's name with a Select button, >>> (resolution := 0.8 x pitch),
+    Reverse, ANALYZE and an LED that is lit while the analysed sound matches the settings.
+    Parameter changes reach it on the dispatcher thread and are shown on the message thread. */
+class GlossolariaAudioProcessorEditor : public juce::AudioProcessorEditor,
+                                        public veldrin::ParameterObserver,
+                                        public juce::Button::Listener,
+                                        public juce::Label::Listener
 {
 public:
-    explicit GlossolariaAudioProcessorEditor (juce::AudioProcessor& owner);
+    /** Takes ownership of resources, which it releases last. */
+    GlossolariaAudioProcessorEditor (GlossolariaAudioProcessor& owner, veldrin::ConcurrentParameterSet* parameters,
+                                     veldrin::ResourceCache* resources, juce::AudioFormatManager* formatManager);
+    ~GlossolariaAudioProcessorEditor() override;
 
     void paint (juce::Graphics& g) override;
+    void resized() override;
+    void buttonClicked (juce::Button* button) override;
+    void labelTextChanged (juce::Label* label) override;
 
-    /** Lights the indicator when the instrument holds analysed partials. */
+    bool isRealtimePriority() const override { return false; }
+    /** Dispatcher thread: the change is shown on the message thread, and the LED goes out. */
+    void onParameterUpdated (const veldrin::Parameter* parameter) override;
+
+    /** Lights the LED when the instrument holds analysed partials; message thread. */
     void showAnalysisState (bool hasPartials);
 
+    /** Takes file as the chosen sample: shows its name, stores its path and, when it reads as
+        audio, sets the pitch to its estimate and the resolution to 0.8 times that (shortly after,
+        on the message thread). A file that does not exist changes nothing. */
+    void loadSampleFile (const juce::File& file);
+
 private:
-    bool analysed = false;
+    void createChildren();
+    void configureLabels();
+    void configureButtons();
+    void installLookAndFeel();
+    void chooseFile();
+    void pitchEstimated (double pitch);
+    void setFromLabel (juce::Label& label, const std::string& parameterName);
+    void showPendingChanges();
+    void showParameter (const veldrin::Parameter* parameter);
+    unsigned int changeBit (const veldrin::Parameter* parameter) const;
+
+    GlossolariaAudioProcessor& instrument;
+    std::unique_ptr<veldrin::ResourceCache> resources;
+    veldrin::ConcurrentParameterSet* parameters;
+    juce::AudioFormatManager* formatManager;
+    std::string samplePath;
+    const veldrin::Parameter* pitchParameter;
+    const veldrin::Parameter* resolutionParameter;
+    const veldrin::Parameter* reverseParameter;
+    std::atomic<unsigned int> pendingChanges { 0 };
+    MessageThreadRelay relay { [this] { showPendingChanges(); } };
+    PitchEstimationJob pitchJob { [this] (double pitch) { pitchEstimated (pitch); } };
+    std::unique_ptr<juce::FileChooser> chooser;
+
+    std::unique_ptr<veldrin::ImageKnobLarge> pitchKnob;
+    std::unique_ptr<veldrin::ImageKnobLarge> resolutionKnob;
+    std::unique_ptr<juce::Label> sampleLbl;
+    std::unique_ptr<juce::ImageButton> selectBtn;
+    std::unique_ptr<juce::ImageButton> analyzeBtn;
+    std::unique_ptr<juce::Label> pitchLbl;
+    std::unique_ptr<juce::Label> resolutionLbl;
+    std::unique_ptr<juce::ImageButton> copyPitchBtn;
+    std::unique_ptr<juce::ImageButton> ledBtn;
+    std::unique_ptr<juce::ImageButton> reverseBtn;
+    juce::Image backgroundImage;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (GlossolariaAudioProcessorEditor)
 };

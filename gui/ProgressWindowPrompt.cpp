@@ -5,42 +5,49 @@
 
 namespace
 {
-constexpr int refreshMilliseconds = 100;
 constexpr auto answerPoll = std::chrono::milliseconds (50);
 } // namespace
 
+ProgressWindowPrompt::ProgressWindowPrompt()
+    : window (std::make_shared<ProgressWindow>())
+{
+}
+
 ProgressWindowPrompt::~ProgressWindowPrompt()
 {
-    stopTimer();
-    closeWindow();
+    window->finished();
+    auto* messageManager = juce::MessageManager::getInstanceWithoutCreating();
+    if (messageManager == nullptr || messageManager->isThisTheMessageThread())
+        return;
+    // Without a message loop the call is refused and the window goes here, where nothing can show it.
+    juce::MessageManager::callAsync ([last = std::move (window)] {});
+}
+
+bool ProgressWindowPrompt::canShowWindows()
+{
+    return juce::MessageManager::getInstanceWithoutCreating() != nullptr
+        && juce::SystemStats::getEnvironmentVariable ("DISPLAY", {}).isNotEmpty();
 }
 
 void ProgressWindowPrompt::jobStarted (const juce::String& title)
 {
-    const juce::ScopedLock sl (lock);
-    windowTitle = title;
-    status.clear();
-    running = true;
-    startTimer (refreshMilliseconds);
+    showsWindows = canShowWindows();
+    if (showsWindows)
+        window->started (title);
 }
 
 void ProgressWindowPrompt::setStatus (const juce::String& text)
 {
-    const juce::ScopedLock sl (lock);
-    status = text;
-}
-
-void ProgressWindowPrompt::jobFinished()
-{
-    const juce::ScopedLock sl (lock);
-    running = false;
+    window->setStatus (text);
 }
 
 bool ProgressWindowPrompt::askOkCancel (const juce::String& title, const juce::String& message)
 {
-    setAsking (true);
+    if (! showsWindows)
+        return headless.askOkCancel (title, message);
+    window->setAsking (true);
     const bool ok = waitForAnswer (title, message);
-    setAsking (false);
+    window->setAsking (false);
     return ok;
 }
 
@@ -77,57 +84,18 @@ bool ProgressWindowPrompt::waitForAnswer (const juce::String& title, const juce:
 
 void ProgressWindowPrompt::showWarning (const juce::String& title, const juce::String& message)
 {
+    if (! showsWindows)
+    {
+        headless.showWarning (title, message);
+        return;
+    }
     juce::MessageManager::callAsync ([title, message]
     {
         juce::NativeMessageBox::showMessageBoxAsync (juce::MessageBoxIconType::WarningIcon, title, message);
     });
 }
 
-void ProgressWindowPrompt::setAsking (bool isAsking)
+void ProgressWindowPrompt::jobFinished()
 {
-    const juce::ScopedLock sl (lock);
-    asking = isAsking;
-}
-
-void ProgressWindowPrompt::timerCallback()
-{
-    juce::String title, text;
-    bool jobRunning, showWindow;
-    {
-        const juce::ScopedLock sl (lock);
-        title = windowTitle;
-        text = status;
-        jobRunning = running;
-        showWindow = running && ! asking;
-        // Stopped under the lock, so a run that starts meanwhile restarts the timer after this.
-        if (! jobRunning)
-            stopTimer();
-    }
-
-    // Only the topmost modal window takes input: a window opened over the question would block it.
-    if (! showWindow)
-    {
-        closeWindow();
-        return;
-    }
-
-    if (window == nullptr)
-        openWindow (title);
-    window->setMessage (text);
-}
-
-void ProgressWindowPrompt::openWindow (const juce::String& title)
-{
-    window.reset (juce::LookAndFeel::getDefaultLookAndFeel().createAlertWindow (
-        title, {}, {}, {}, {}, juce::MessageBoxIconType::NoIcon, 0, nullptr));
-    window->setEscapeKeyCancels (false);
-    window->enterModalState();
-}
-
-void ProgressWindowPrompt::closeWindow()
-{
-    if (window == nullptr)
-        return;
-    window->exitModalState (0);
-    window.reset();
+    window->finished();
 }

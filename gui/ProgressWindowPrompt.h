@@ -1,19 +1,24 @@
 #pragma once
 
+#include "ProgressWindow.h"
 #include "analysis/AnalysisPrompt.h"
+#include "analysis/HeadlessPrompt.h"
 
-#include <juce_gui_basics/juce_gui_basics.h>
+#include <atomic>
+#include <memory>
 
-/** The analysis job's prompt for a host with a display: a small progress window with the status
-    text, an OK/Cancel box for questions and an asynchronous warning box. All GUI work happens on the
-    message thread; only the job's thread ever waits (for an answer), the message thread never does.
-    Create and destroy it on the message thread. */
-class ProgressWindowPrompt : public AnalysisPrompt,
-                             private juce::Timer
+/** The analysis job's prompt in a plug-in. Each run decides whether it may show windows: with
+    a display, a progress window, an OK/Cancel box for questions and a warning box, all on the
+    message thread whichever thread started the run (only the job's thread ever waits, for an
+    answer); without one, the headless prompt. Any thread may create and destroy it. */
+class ProgressWindowPrompt : public AnalysisPrompt
 {
 public:
-    ProgressWindowPrompt() = default;
+    ProgressWindowPrompt();
     ~ProgressWindowPrompt() override;
+
+    /** True when a message thread exists and there is a display to show windows on. */
+    static bool canShowWindows();
 
     void jobStarted (const juce::String& title) override;
     void setStatus (const juce::String& text) override;
@@ -22,18 +27,12 @@ public:
     void jobFinished() override;
 
 private:
-    void timerCallback() override;
-    void setAsking (bool isAsking);
     bool waitForAnswer (const juce::String& title, const juce::String& message);
-    void openWindow (const juce::String& title);
-    void closeWindow();
 
-    juce::CriticalSection lock;
-    juce::String windowTitle;
-    juce::String status;
-    bool running = false;
-    bool asking = false;
-    std::unique_ptr<juce::AlertWindow> window;
+    // Shared with the message thread, which lets it go last: a host may destroy the prompt elsewhere.
+    std::shared_ptr<ProgressWindow> window;
+    HeadlessPrompt headless;
+    std::atomic<bool> showsWindows { false };
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (ProgressWindowPrompt)
 };

@@ -1,6 +1,7 @@
 #include "GlossolariaAudioProcessor.h"
 
 #include "Utf8Text.h"
+#include "gui/CreateResourceCache.h"
 #include "gui/GlossolariaAudioProcessorEditor.h"
 #include "gui/ProgressWindowPrompt.h"
 #include "loris/Resampler.h"
@@ -9,16 +10,6 @@
 #include "parameters/StringParameter.h"
 #include "synthesis/LorisSound.h"
 #include "synthesis/LorisVoice.h"
-
-namespace
-{
-// A host with a display gets the progress window and the message boxes; others a headless prompt.
-bool canShowWindows()
-{
-    return juce::MessageManager::existsAndIsCurrentThread()
-        && juce::SystemStats::getEnvironmentVariable ("DISPLAY", {}).isNotEmpty();
-}
-} // namespace
 
 // The job only keeps the addresses of the completion event and the format manager declared after it.
 GlossolariaAudioProcessor::GlossolariaAudioProcessor()
@@ -43,14 +34,14 @@ GlossolariaAudioProcessor::GlossolariaAudioProcessor()
     synth.addSound (new LorisSound());
 
     formatManager.registerBasicFormats();
-    interactive = canShowWindows();
-    if (interactive)
-        analyzer.setPrompt (std::make_unique<ProgressWindowPrompt>());
+    // Whether windows may be shown is decided per run: hosts build plug-ins on threads of their own.
+    setAnalysisPrompt (nullptr);
 }
 
 // The job reads through the format manager, which is destroyed first: stop any run before.
 GlossolariaAudioProcessor::~GlossolariaAudioProcessor()
 {
+    indicatorGuard.revoke();
     analyzer.stopAnalysis();
 }
 
@@ -89,15 +80,20 @@ void GlossolariaAudioProcessor::processBlock (juce::AudioBuffer<float>& buffer, 
 
 juce::AudioProcessorEditor* GlossolariaAudioProcessor::createEditor()
 {
-    auto* editor = new GlossolariaAudioProcessorEditor (*this);
-    editor->showAnalysisState (hasPartials());
-    return editor;
+    return new GlossolariaAudioProcessorEditor (*this, &parameterSet, createResourceCache(), &formatManager);
 }
 
 void GlossolariaAudioProcessor::setStateInformation (const void* data, int sizeInBytes)
 {
     VeldrinPluginBase::setStateInformation (data, sizeInBytes);
     analyzeSample();
+}
+
+void GlossolariaAudioProcessor::setAnalysisPrompt (std::unique_ptr<AnalysisPrompt> prompt)
+{
+    if (prompt == nullptr)
+        prompt = std::make_unique<ProgressWindowPrompt>();
+    analyzer.setPrompt (std::move (prompt));
 }
 
 void GlossolariaAudioProcessor::analyzeSample()
@@ -107,7 +103,8 @@ void GlossolariaAudioProcessor::analyzeSample()
     analyzer.samplePitch = parameterSet.get ("Sample Pitch")->getValue();
     analyzer.reverse = parameterSet.get ("Reverse")->getValue() != 0.0;
 
-    if (interactive && juce::MessageManager::existsAndIsCurrentThread())
+    // The message thread must stay free to show the job's windows; any other thread waits.
+    if (ProgressWindowPrompt::canShowWindows() && juce::MessageManager::existsAndIsCurrentThread())
     {
         analyzer.runAsync ([this] { finishAnalysis(); });
         return;
@@ -122,8 +119,21 @@ void GlossolariaAudioProcessor::finishAnalysis()
     if (analyzer.lastRunSucceeded())
         installPartials (analyzer.takePartials());
 
-    if (auto* editor = dynamic_cast<GlossolariaAudioProcessorEditor*> (getActiveEditor()))
-        editor->showAnalysisState (hasPartials());
+    showAnalysisState (hasPartials());
+}
+
+// Components are touched on the message thread only; the guard keeps a late call from a gone processor.
+void GlossolariaAudioProcessor::showAnalysisState (bool analysed)
+{
+    const auto show = [this, analysed]
+    {
+        if (auto* editor = dynamic_cast<GlossolariaAudioProcessorEditor*> (getActiveEditor()))
+            editor->showAnalysisState (analysed);
+    };
+    if (juce::MessageManager::existsAndIsCurrentThread())
+        show();
+    else
+        indicatorGuard.post (show);
 }
 
 void GlossolariaAudioProcessor::installPartials (Loris::PartialList result)

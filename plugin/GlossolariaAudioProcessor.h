@@ -1,5 +1,6 @@
 #pragma once
 
+#include "LivenessGuard.h"
 #include "VeldrinPluginBase.h"
 #include "analysis/CompletionEvent.h"
 #include "analysis/SampleAnalyzer.h"
@@ -32,11 +33,20 @@ public:
     void onParameterUpdated (const veldrin::Parameter*) override {}
 
     /** Analyses the sample named by "Last Sample Path" with the current parameter values, installs
-        the result in the voices and updates the editor's indicator. Off the message thread, or in a
-        host without a display, it returns once that is done. On the message thread of a host with a
-        display it returns at once and finishes on the message thread when the job ends: the job may
-        have to ask a question, and the message thread must stay free to show it. */
+        the result in the voices and updates the editor's indicator (on the message thread). Whether
+        the job may show windows is decided per run: with a display its progress window and message
+        boxes appear on the message thread whichever thread calls. Off the message thread, or without
+        a display, it returns once that is done. On the message thread with a display it returns at
+        once and finishes on the message thread when the job ends: the job may have to ask a
+        question, and the message thread must stay free to show it. */
     void analyzeSample();
+
+    /** Replaces how the analysis talks to the user; nullptr restores the default of this host.
+        Not while an analysis runs. */
+    void setAnalysisPrompt (std::unique_ptr<AnalysisPrompt> prompt);
+
+    /** How the last finished analysis ended. */
+    SampleAnalyzer::Outcome lastAnalysisOutcome() const noexcept { return analyzer.lastOutcome(); }
 
     /** The audio formats the instrument reads. */
     juce::AudioFormatManager& getFormatManager() noexcept { return formatManager; }
@@ -60,6 +70,7 @@ public:
 
 private:
     void finishAnalysis();
+    void showAnalysisState (bool analysed);
     void reinstallPartials();
     void installInto (LorisVoice& voice, double samplePitch);
     LorisVoice* lorisVoice (int index) const;
@@ -71,7 +82,7 @@ private:
     SampleAnalyzer analyzer;
     CompletionEvent completionEvent;
     juce::AudioFormatManager formatManager;
-    bool interactive = false;
+    LivenessGuard indicatorGuard;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (GlossolariaAudioProcessor)
 };

@@ -25,4 +25,5 @@ echo "  Standalone: $PWD/$artefacts/Standalone/Glossolaria"
 
 echo
 build/tools/glossolaria-render --demo --output "$PWD/glossolaria-demo.wav"
-echo "Listen to it: the demo sample analysed and played as four notes and a chord."
+echo "Listen to it: the demo sample analysed and played as four notes and a chord;"
+echo "glossolaria-demo.png beside it shows the analysis."

@@ -153,7 +153,7 @@ protected:
     SampleAnalyzer analyzer { formats, done, title };
     RecordingPrompt* prompt = nullptr;
     const juce::File folder = juce::File::getSpecialLocation (juce::File::tempDirectory)
-                                  .getNonexistentChildFile ("glossolaria-analysis-test", "", false);
+                                  .getChildFile ("glossolaria-analysis-test-" + juce::Uuid().toString());
 };
 
 struct FormatCase

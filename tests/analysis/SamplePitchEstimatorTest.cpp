@@ -43,7 +43,7 @@ protected:
 
     juce::AudioFormatManager formats;
     const juce::File folder = juce::File::getSpecialLocation (juce::File::tempDirectory)
-                                  .getNonexistentChildFile ("glossolaria-pitch-test", "", false);
+                                  .getChildFile ("glossolaria-pitch-test-" + juce::Uuid().toString());
 };
 
 struct NoteCase

@@ -22,7 +22,8 @@ case $case_name in
             head -c 176400 /dev/zero
         } > "$sample"
         args=("$sample" --output "$work/never.wav")
-        pattern="^glossolaria-render: cannot read a pitched sound from $sample\$"
+        # Read as the second of silence it holds, which has no pitch.
+        pattern="^glossolaria-render: no pitch found in $sample; give one with --pitch HZ\$"
         ;;
     *)
         echo "unknown case $case_name"; exit 2 ;;

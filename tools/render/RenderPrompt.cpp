@@ -1,0 +1,34 @@
+#include "RenderPrompt.h"
+
+RenderPrompt::RenderPrompt (ConsoleProgress& display, bool shouldLoadLongSamples)
+    : progress (display), loadLongSamples (shouldLoadLongSamples)
+{
+}
+
+void RenderPrompt::jobStarted (const juce::String&)
+{
+    step = 0;
+    lastWarning = {};
+    progress.begin ("Analysing");
+}
+
+// The job reports its steps but not how far it is inside one.
+void RenderPrompt::setStatus (const juce::String& text)
+{
+    progress.update (static_cast<double> (step++) / steps, text);
+}
+
+bool RenderPrompt::askOkCancel (const juce::String&, const juce::String&)
+{
+    return loadLongSamples;
+}
+
+void RenderPrompt::showWarning (const juce::String&, const juce::String& message)
+{
+    lastWarning = message.replaceCharacters ("\r\n", "  ").trim();
+}
+
+void RenderPrompt::jobFinished()
+{
+    progress.end();
+}

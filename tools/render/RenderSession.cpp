@@ -1,0 +1,217 @@
+#include "RenderSession.h"
+
+#include "AnalysisPlot.h"
+#include "DemoSample.h"
+#include "RenderPrompt.h"
+#include "ScorePlayer.h"
+#include "WavWriter.h"
+#include "analysis/SampleFile.h"
+#include "analysis/SamplePitchEstimator.h"
+#include "parameters/Parameter.h"
+#include "plugin/Utf8Text.h"
+
+#include <iostream>
+
+namespace
+{
+// Saved states are a few hundred bytes; anything much larger is not one.
+constexpr juce::int64 largestState = 1 << 20;
+// Past the score's end the notes still held play out, at most for the length of the sample.
+constexpr double releaseSeconds = 0.1;
+} // namespace
+
+RenderSession::RenderSession (const RenderOptions& chosen)
+    : options (chosen), progress (ConsoleProgress::styleFor (chosen.quiet))
+{
+    auto renderPrompt = std::make_unique<RenderPrompt> (progress, options.allowLong);
+    prompt = renderPrompt.get();
+    processor.setAnalysisPrompt (std::move (renderPrompt));
+}
+
+RenderSession::~RenderSession() = default;
+
+std::optional<juce::String> RenderSession::run()
+{
+    for (const auto& step : { &RenderSession::openOutputs, &RenderSession::readScore, &RenderSession::prepareSample,
+                              &RenderSession::render })
+        if (auto failure = (this->*step)())
+            return failure;
+    return std::nullopt;
+}
+
+// Every destination is tried before the long work, so that a typo costs no waiting.
+RenderSession::Failure RenderSession::openOutputs()
+{
+    wav = std::make_unique<WavWriter> (options.output, options.rate, 2, options.bitsPerSample());
+    if (auto error = wav->open(); error.isNotEmpty())
+        return error;
+    for (auto [destination, pending] : { std::pair { options.plot, &plotFile }, std::pair { options.saveState, &stateFile } })
+    {
+        if (destination == juce::File())
+            continue;
+        *pending = std::make_unique<PendingFile> (destination);
+        if (auto error = (*pending)->open(); error.isNotEmpty())
+            return error;
+    }
+    return std::nullopt;
+}
+
+RenderSession::Failure RenderSession::readScore()
+{
+    if (options.midi == juce::File())
+    {
+        score = Score::fromNotes (options.notes, options.rate);
+        return std::nullopt;
+    }
+    auto read = Score::fromMidiFile (options.midi, options.rate, RenderOptions::longestRenderSeconds);
+    if (auto* error = std::get_if<juce::String> (&read))
+        return *error;
+    score = std::move (std::get<Score> (read));
+    return std::nullopt;
+}
+
+RenderSession::Failure RenderSession::prepareSample()
+{
+    if (options.state != juce::File())
+        return restoreState();
+    if (! options.demo)
+        return chooseSample (options.sample);
+
+    demoSample = std::make_unique<juce::TemporaryFile> (".wav");
+    if (! DemoSample::write (demoSample->getFile()))
+        return "cannot write the demo sample to " + demoSample->getFile().getFullPathName();
+    return chooseSample (demoSample->getFile());
+}
+
+// What the editor does when the user picks a file and presses ANALYZE: remember the file, tune pitch
+// and resolution to it (unless given), then analyse.
+RenderSession::Failure RenderSession::chooseSample (const juce::File& sample)
+{
+    if (auto problem = checkSample (sample))
+        return problem;
+
+    const double pitch = options.pitch ? *options.pitch : SamplePitchEstimator::estimate (processor.getFormatManager(), sample);
+    if (pitch <= 0.0)
+        return "no pitch found in " + sample.getFullPathName() + "; give one with --pitch HZ";
+    const double resolution = options.resolution ? *options.resolution : 0.8 * pitch;
+
+    auto& parameters = processor.getParameterSet();
+    const std::string path = sample.getFullPathName().toStdString();
+    parameters.setData ("Last Sample Path", path.data(), path.size(), nullptr);
+    parameters.set ("Reverse", options.reverse ? 1.0 : 0.0, nullptr);
+    parameters.set ("Sample Pitch", pitch, nullptr);
+    parameters.set ("Frequency Resolution", resolution, nullptr);
+    report ("Sample pitch " + juce::String (pitch) + " Hz" + (options.pitch ? "" : " (detected)") + ", analysing at "
+            + juce::String (resolution) + " Hz resolution");
+
+    processor.analyzeSample();
+    return explainMissingPartials (sample);
+}
+
+// A host restores a project the same way: the state's values, then the analysis of its sample.
+RenderSession::Failure RenderSession::restoreState()
+{
+    const auto name = options.state.getFullPathName();
+    if (! options.state.existsAsFile())
+        return name + (options.state.exists() ? " is not a regular file" : " does not exist");
+    if (options.state.getSize() > largestState)
+        return name + " is too large for a saved state";
+    juce::MemoryBlock blob;
+    if (! options.state.loadFileAsData (blob))
+        return "cannot read " + name;
+
+    processor.setStateInformation (blob.getData(), static_cast<int> (blob.getSize()));
+    const auto path = utf8Text (processor.getParameterSet().get ("Last Sample Path")->getDisplayText());
+    if (path.isEmpty())
+        return name + " is not a saved Glossolaria state naming a sample";
+    return explainMissingPartials (juce::File (path));
+}
+
+RenderSession::Failure RenderSession::explainMissingPartials (const juce::File& sample)
+{
+    if (processor.hasPartials())
+        return std::nullopt;
+    if (auto problem = checkSample (sample))
+        return problem;
+    const auto warning = prompt->getLastWarning();
+    return "the analysis of " + sample.getFullPathName() + " gave no partials" + (warning.isNotEmpty() ? ": " + warning : juce::String());
+}
+
+RenderSession::Failure RenderSession::checkSample (const juce::File& sample)
+{
+    juce::String problem;
+    const auto reader = SampleFile::open (processor.getFormatManager(), sample, &problem);
+    if (reader == nullptr)
+        return sample.getFullPathName() + " " + problem;
+
+    const double seconds = static_cast<double> (reader->lengthInSamples) / reader->sampleRate;
+    if (seconds > AnalysisPrompt::longSampleSeconds && ! options.allowLong)
+        return "declined " + sample.getFullPathName() + " for its length: " + juce::String (seconds, 2) + " s is longer than "
+               + juce::String (AnalysisPrompt::longSampleSeconds) + " s (--allow-long loads it)";
+    return std::nullopt;
+}
+
+RenderSession::Failure RenderSession::render()
+{
+    const auto length = score->getLength() + static_cast<juce::int64> (std::ceil (soundingSeconds() * options.rate));
+    progress.begin ("Rendering");
+    ScorePlayer player (processor, options.rate, options.block);
+    const bool played = player.play (
+        *score, length, [this] (const juce::AudioBuffer<float>& block, int count) { return wav->write (block, count); },
+        [this] (double done) { progress.update (done); });
+    progress.end();
+    if (! played)
+        return "cannot write " + options.output.getFullPathName() + " (is the disk full?)";
+
+    if (auto failure = writeExtras())
+        return failure;
+    if (auto error = wav->finish (score->getLength()); error.isNotEmpty())
+        return error;
+    report ("Wrote " + options.output.getFullPathName() + " (" + juce::String (wav->getLength() / options.rate, 2) + " s, peak "
+            + juce::String (wav->getPeak(), 3) + ")");
+    return std::nullopt;
+}
+
+RenderSession::Failure RenderSession::writeExtras()
+{
+    if (plotFile != nullptr)
+    {
+        const auto& parameters = processor.getParameterSet();
+        const auto sampleName = options.demo ? juce::String ("The demo sample")
+                                             : juce::File (utf8Text (parameters.get ("Last Sample Path")->getDisplayText())).getFileName();
+        const bool reversed = parameters.get ("Reverse")->getValue() != 0.0;
+        const auto title = sampleName + (reversed ? " reversed" : "") + ": pitch " + parameters.get ("Sample Pitch")->getDisplayText()
+                           + ", resolution " + parameters.get ("Frequency Resolution")->getDisplayText() + ", "
+                           + juce::String ((int) processor.getPartials().size()) + " partials";
+        const auto png = AnalysisPlot::toPng (AnalysisPlot::draw (processor.getPartials(), title));
+        plotFile->stream->write (png.getData(), png.getSize());
+        if (auto error = plotFile->commit(); error.isNotEmpty())
+            return error;
+        report ("Wrote " + options.plot.getFullPathName());
+    }
+    if (stateFile != nullptr)
+    {
+        juce::MemoryBlock state;
+        processor.getStateInformation (state);
+        stateFile->stream->write (state.getData(), state.getSize());
+        if (auto error = stateFile->commit(); error.isNotEmpty())
+            return error;
+        report ("Wrote " + options.saveState.getFullPathName());
+    }
+    return std::nullopt;
+}
+
+void RenderSession::report (const juce::String& line) const
+{
+    if (! options.quiet)
+        std::cout << line << std::endl;
+}
+
+// A note lasts as long as the sample, so notes held at the score's end sound at most that long.
+double RenderSession::soundingSeconds() const
+{
+    double end = 0.0;
+    for (const auto& partial : processor.getPartials())
+        end = std::max (end, partial.endTime());
+    return end + releaseSeconds;
+}
