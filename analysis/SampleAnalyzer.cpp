@@ -233,3 +233,10 @@ void SampleAnalyzer::deliver (std::function<void()> onFinished, unsigned int lau
     if (! juce::MessageManager::callAsync (finish))
         finish();
 }
+
+Loris::PartialList SampleAnalyzer::takePartials() noexcept
+{
+    Loris::PartialList taken;
+    taken.swap (partials);
+    return taken;
+}

@@ -81,6 +81,10 @@ public:
     /** A copy of the partials of the last successful run; call it when no run is active. */
     Loris::PartialList copyPartials() const { return partials; }
 
+    /** The partials of the last successful run, moved out so that the job holds no second copy of a long
+        sound; the job then holds none. Call it when no run is active. */
+    Loris::PartialList takePartials() noexcept;
+
     /** The mono signal the last run loaded; empty if it loaded nothing. */
     const std::vector<double>& getSamples() const noexcept { return samples; }
 

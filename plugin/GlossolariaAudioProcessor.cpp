@@ -117,7 +117,7 @@ void GlossolariaAudioProcessor::analyzeSample()
 void GlossolariaAudioProcessor::finishAnalysis()
 {
     if (analyzer.lastRunSucceeded())
-        installPartials (analyzer.copyPartials());
+        installPartials (analyzer.takePartials());
 
     showAnalysisState (hasPartials());
 }

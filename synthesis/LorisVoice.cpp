@@ -2,12 +2,10 @@
 
 #include "LorisSound.h"
 
+#include <algorithm>
 #include <cmath>
 
-LorisVoice::LorisVoice()
-    : synthesizer (buffer)
-{
-}
+LorisVoice::LorisVoice() = default;
 
 bool LorisVoice::canPlaySound (juce::SynthesiserSound* sound)
 {
@@ -16,7 +14,6 @@ bool LorisVoice::canPlaySound (juce::SynthesiserSound* sound)
 
 void LorisVoice::startNote (int midiNoteNumber, float noteVelocity, juce::SynthesiserSound*, int)
 {
-    playPos = 0;
     velocity = static_cast<double> (noteVelocity);
     tailOff = 0.0;
 
@@ -39,20 +36,36 @@ void LorisVoice::pitchWheelMoved (int) {}
 
 void LorisVoice::controllerMoved (int, int) {}
 
-// Every buffer sample below the synthesizer's total is complete once it has rendered the block,
-// and the read position grows with that total, so each sample read here is finished.
+// The synthesizer renders the block in chunks; once the sound has ended, a release only counts down.
 void LorisVoice::renderNextBlock (juce::AudioBuffer<float>& outputBuffer, int startSample, int numSamples)
 {
     if (! isPlaying)
         return;
 
-    synthesizer.render (numSamples);
+    synthesizer.advance (numSamples);
+    for (int done = 0; done < numSamples && isPlaying;)
+    {
+        const int count = std::min (chunkLength, numSamples - done);
+        if (synthesizer.isFinished())
+        {
+            releaseSilently (numSamples - done);
+            return;
+        }
+        mix (outputBuffer, startSample + done, count);
+        done += count;
+    }
+}
+
+void LorisVoice::mix (juce::AudioBuffer<float>& outputBuffer, int startSample, int numSamples) noexcept
+{
+    std::fill (chunk, chunk + numSamples, 0.0f);
+    synthesizer.generate (chunk, numSamples);
 
     auto* const* channels = outputBuffer.getArrayOfWritePointers();
     const int numChannels = outputBuffer.getNumChannels();
-    for (int position = startSample; position < startSample + numSamples; ++position)
+    for (int k = 0; k < numSamples; ++k)
     {
-        double sample = bufferSample();
+        double sample = static_cast<double> (chunk[k]);
         if (tailOff > 0.0)
         {
             sample *= tailOff;
@@ -66,8 +79,18 @@ void LorisVoice::renderNextBlock (juce::AudioBuffer<float>& outputBuffer, int st
 
         const auto value = static_cast<float> (velocity * sample);
         for (int channel = 0; channel < numChannels; ++channel)
-            channels[channel][position] += value;
-        ++playPos;
+            channels[channel][startSample + k] += value;
+    }
+}
+
+// Silence needs no mixing: a running release just decays, sample for sample as it would over sound.
+void LorisVoice::releaseSilently (int numSamples) noexcept
+{
+    for (int k = 0; k < numSamples && tailOff > 0.0; ++k)
+    {
+        tailOff *= releaseFactor;
+        if (tailOff <= releaseFloor)
+            finishNote();
     }
 }
 
@@ -86,13 +109,12 @@ VoiceContent LorisVoice::prepare (const Loris::PartialList& list) const
 
 VoiceContent LorisVoice::prepareSharing (const LorisVoice& other) const
 {
-    return VoiceContent (other.partials, other.synthesizer.getTables(), synthesizer);
+    return VoiceContent (other.synthesizer.getTables(), synthesizer);
 }
 
-// A note sounding now keeps its read position while the synthesizer starts the new sound over.
+// A note sounding now goes on, with the synthesizer starting the new sound over.
 void LorisVoice::commit (VoiceContent& content, double newSamplePitch) noexcept
 {
-    partials.swap (content.partials);
     synthesizer.install (content.synthesis);
     ratio = 1.0;
     samplePitch = newSamplePitch;
@@ -104,20 +126,20 @@ void LorisVoice::setPartials (double newSamplePitch, const Loris::PartialList& l
     commit (content, newSamplePitch);
 }
 
+std::size_t LorisVoice::getNumPartials() const noexcept
+{
+    const auto& tables = synthesizer.getTables();
+    return tables != nullptr ? tables->numRecords() : 0;
+}
+
 bool LorisVoice::sharesSoundWith (const LorisVoice& other) const noexcept
 {
-    return partials == other.partials && synthesizer.getTables() == other.synthesizer.getTables();
+    return synthesizer.getTables() == other.synthesizer.getTables();
 }
 
 void LorisVoice::finishNote() noexcept
 {
     isPlaying = false;
     tailOff = 0.0;
-    playPos = 0;
     clearCurrentNote();
-}
-
-double LorisVoice::bufferSample() const noexcept
-{
-    return playPos < buffer.size() ? buffer[playPos] : 0.0;
 }

@@ -8,8 +8,7 @@
 
 #include <juce_audio_basics/juce_audio_basics.h>
 
-#include <memory>
-#include <vector>
+#include <cstddef>
 
 /** Plays the analysed sound transposed to a note, at a gain equal to the note velocity, adding the
     same mono signal to every output channel; a release fades it out exponentially. */
@@ -24,6 +23,9 @@ public:
 
     /** Sample pitch (Hz) assumed until the first install. */
     static constexpr double defaultSamplePitch = 440.0;
+
+    /** Samples the voice synthesises at a time before it mixes them into the output. */
+    static constexpr int chunkLength = 256;
 
     /** An idle voice with no partials: notes play silence until the first install. */
     LorisVoice();
@@ -51,16 +53,15 @@ public:
     /** Synthesises at the host's rate from now on (allocates: not on the audio thread). */
     void setCurrentPlaybackSampleRate (double newRate) override;
 
-    /** Builds a sound from a list (one copy of it and its tables) and this voice's content for it,
-        without touching the voice (allocates). */
+    /** Builds a sound's tables from a list and this voice's content for it, without touching the voice (allocates). */
     VoiceContent prepare (const Loris::PartialList& list) const;
 
-    /** Builds this voice's content for the sound another voice holds, sharing that voice's list and
-        tables, without touching either voice (allocates). The other voice must have had a sound installed. */
+    /** Builds this voice's content for the sound another voice holds, sharing that voice's tables,
+        without touching either voice (allocates). The other voice must have had a sound installed. */
     VoiceContent prepareSharing (const LorisVoice& other) const;
 
     /** Takes over prepared content in constant time at ratio 1 with the given sample pitch (Hz);
-        the previous partials and content are left in content, to be freed by its owner. */
+        the previous content is left in content, to be freed by its owner. */
     void commit (VoiceContent& content, double newSamplePitch) noexcept;
 
     /** Prepares and commits a list in one go. */
@@ -74,23 +75,22 @@ public:
     void followSamplePitch (const veldrin::Parameter* parameter) noexcept { samplePitchSource = parameter; }
 
     /** Number of partials of the sound this voice holds. */
-    std::size_t getNumPartials() const noexcept { return partials != nullptr ? partials->size() : 0; }
+    std::size_t getNumPartials() const noexcept;
 
-    /** True when both voices hold the very same list and tables. */
+    /** True when both voices hold the very same tables. */
     bool sharesSoundWith (const LorisVoice& other) const noexcept;
 
 private:
     void finishNote() noexcept;
-    double bufferSample() const noexcept;
+    void mix (juce::AudioBuffer<float>& outputBuffer, int startSample, int numSamples) noexcept;
+    void releaseSilently (int numSamples) noexcept;
 
-    std::vector<double> buffer;
     double velocity = 0.0;
     double tailOff = 0.0;
-    unsigned playPos = 0;
     double ratio = 1.0;
     bool isPlaying = false;
     double samplePitch = defaultSamplePitch;
     const veldrin::Parameter* samplePitchSource = nullptr;
     RealtimeSynthesizer synthesizer;
-    std::shared_ptr<const Loris::PartialList> partials;
+    float chunk[chunkLength] = {};
 };

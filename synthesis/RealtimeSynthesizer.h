@@ -1,10 +1,8 @@
 #pragma once
 
-#include "LaneGroup.h"
-#include "PartialLane.h"
-#include "RecordQueue.h"
 #include "SynthPartial.h"
 #include "SynthesisContent.h"
+#include "SynthesisTables.h"
 
 #include "loris/PartialList.h"
 
@@ -13,37 +11,40 @@
 #include <memory>
 #include <vector>
 
-/** Renders the sum of a list of partials, transposed by a ratio, block by block into a note
-    buffer that holds the whole note from its first sample. Breakpoint times never change,
-    so a note lasts as long as the analysed sound at any pitch. Records are rendered in groups
-    whose segments run side by side (LaneGroup), with the same result, sample for sample, as
-    rendering them one after another. */
+/** Renders the sum of a list of partials, transposed by a ratio, block by block. Breakpoint times never
+    change, so a note lasts as long as the analysed sound at any pitch. Each block first advances the
+    schedule (which entries restart the phase from their own), then renders exactly the block's samples,
+    so nothing is held beyond the block. */
 class RealtimeSynthesizer
 {
 public:
     /** Length (s) of the fade-in before each partial and the fade-out after it. */
     static constexpr double fadeTime = 0.001;
 
+    /** Segments below this fraction of the sound's loudest amplitude take exact phase increments instead
+        of the single-precision chain: what its roundings change there stays far below the sound. */
+    static constexpr double quietFraction = 1.0e-3;
+
     /** Synthesis rate until setSampleRate is called. */
     static constexpr double defaultSampleRate = 44100.0;
 
-    /** Binds the synthesizer to the voice's note buffer; nothing is installed yet. */
-    explicit RealtimeSynthesizer (std::vector<double>& noteBuffer);
+    /** A synthesizer with nothing installed: notes are silent. */
+    RealtimeSynthesizer() = default;
 
-    /** Changes the synthesis rate, resizes the buffer for it and rewinds (allocates: not on the audio thread). */
-    void setSampleRate (double newSampleRate);
+    /** Changes the synthesis rate and rewinds. */
+    void setSampleRate (double newSampleRate) noexcept;
 
     /** The synthesis rate in Hz. */
     double getSampleRate() const noexcept { return sampleRate; }
 
-    /** Builds the tables for a list and content on them at the current rate (allocates: off the audio thread). */
+    /** Builds the tables for a list and content on them (allocates: off the audio thread). */
     SynthesisContent prepare (const Loris::PartialList& partials) const;
 
-    /** Builds content at the current rate on tables that other synthesizers may share (allocates: off the audio thread). */
+    /** Builds content on tables that other synthesizers may share (allocates: off the audio thread). */
     SynthesisContent prepare (std::shared_ptr<const SynthesisTables> tables) const;
 
-    /** Takes over prepared content in constant time and rewinds at ratio 1, adopting the content's rate;
-        the previous tables, states and buffer are left in content, to be freed by its owner. */
+    /** Takes over prepared content in constant time and rewinds at ratio 1; the previous tables and
+        states are left in content, to be freed by its owner. */
     void install (SynthesisContent& content) noexcept;
 
     /** The installed tables; null before the first install. */
@@ -55,10 +56,19 @@ public:
     /** Rewinds to the note start and multiplies the transposition ratio by factor, in constant time. */
     void reset (double factor) noexcept;
 
-    /** Advances the note by count samples: afterwards every buffer sample before getTotalSamples() is complete. */
-    void render (int count);
+    /** Advances the note by count samples and adds them to out. */
+    void render (float* out, int count);
 
-    /** Sum of the sample counts rendered since the last rewind. */
+    /** Advances the schedule by a block of count samples; generate then renders them, in one or more pieces. */
+    void advance (int count);
+
+    /** Adds the next count samples of the advanced block to out; count is at most getPendingSamples(). */
+    void generate (float* out, int count) noexcept;
+
+    /** Samples advanced but not yet generated. */
+    std::int64_t getPendingSamples() const noexcept { return totalSamples - generated; }
+
+    /** Sum of the sample counts advanced since the last rewind. */
     std::int64_t getTotalSamples() const noexcept { return totalSamples; }
 
     /** Current transposition ratio: the product of the factors since the last install. */
@@ -67,32 +77,44 @@ public:
     /** Number of records started since the last rewind. */
     int getStartedRecords() const noexcept { return nextRecord; }
 
-    /** Number of records started and not yet finished. */
-    std::size_t getActiveRecords() const noexcept { return active.size(); }
+    /** Number of records started and not yet rendered to their end. */
+    std::size_t getActiveRecords() const noexcept { return numActive; }
+
+    /** True once every record has been rendered to its end: the rest of the note is silence. */
+    bool isFinished() const noexcept { return numActive == 0 && nextRecord == numRecords(); }
 
 private:
+    /** The values of the segment a record is in, at the current ratio and rate. */
+    struct Segment
+    {
+        std::uint32_t end;
+        double startFrequency; // radians per sample
+        double endFrequency;
+        double startAmplitude;
+        double endAmplitude;
+    };
+
     void rewind() noexcept;
-    bool fillGroup (std::size_t& activeLeft, int count);
-    bool startsBy (int index, std::int64_t sample) const noexcept;
     void start (int index) noexcept;
-    void renderGroup();
-    void requeueGroup();
-    void clearUpTo (std::size_t end) noexcept;
-    unsigned sampleIndex (double time) const noexcept;
-    bool finished (int index) const noexcept;
+    void schedule (int index, int count);
+    bool renderRecord (int index, std::int64_t from, std::int64_t to, float* out) noexcept;
+    void enterSegment (SynthPartial::State& state, const SynthPartial& record, int segment, double continuedPhase) noexcept;
+    Segment segmentAt (const SynthPartial::Entry* entries, int segment) const noexcept;
+    double storedPhase (const SynthPartial::Entry& entry) const noexcept;
+    std::uint32_t sampleIndex (double time) const noexcept;
+    double radiansPerSample (double hz) const noexcept;
     int numRecords() const noexcept { return static_cast<int> (states.size()); }
 
-    std::vector<double>& buffer;
     double sampleRate = defaultSampleRate;
-    double oneOverSampleRate = 1.0 / defaultSampleRate;
-    PartialLane::Setting setting;
-    LaneGroup group;
-    int groupRecords[LaneGroup::maxLanes] = {};
+    double quietAmplitude = 0.0;
     std::shared_ptr<const SynthesisTables> tables;
     std::vector<SynthPartial::State> states;
-    RecordQueue active;
+    std::vector<std::uint8_t> stamps;
+    std::vector<int> active;
+    std::size_t numActive = 0;
+    std::uint8_t note = 1;
     double ratio = 1.0;
     int nextRecord = 0;
     std::int64_t totalSamples = 0;
-    std::size_t clearedUpTo = 0;
+    std::int64_t generated = 0;
 };

@@ -2,11 +2,10 @@
 
 #include <utility>
 
-SynthesisContent::SynthesisContent (std::shared_ptr<const SynthesisTables> shared, double rate)
+SynthesisContent::SynthesisContent (std::shared_ptr<const SynthesisTables> shared)
     : tables (std::move (shared)),
       states (tables->numRecords()),
-      buffer (tables->bufferLength (rate), 0.0),
-      sampleRate (rate)
+      stamps (tables->numEntries(), 0),
+      active (tables->numRecords(), 0)
 {
-    active.allocate (states.size());
 }

@@ -1,20 +1,20 @@
 #pragma once
 
-#include "RecordQueue.h"
 #include "SynthPartial.h"
 #include "SynthesisTables.h"
 
 #include <cstddef>
+#include <cstdint>
 #include <memory>
 #include <vector>
 
-/** One synthesizer's hold on a sound: the shared tables, its own playback states, note buffer and
-    active-record queue, built off the audio thread so that the synthesizer can take them over in constant time. */
+/** One synthesizer's hold on a sound: the shared tables and its own playback states, schedule marks and
+    active-record list, built off the audio thread so that the synthesizer can take them over in constant time. */
 class SynthesisContent
 {
 public:
-    /** Sizes the states, queue and a zeroed buffer for the tables at the given rate (allocates). */
-    SynthesisContent (std::shared_ptr<const SynthesisTables> tables, double sampleRate);
+    /** Sizes the states, marks and list for the tables (allocates). */
+    explicit SynthesisContent (std::shared_ptr<const SynthesisTables> tables);
 
     /** Number of playback records. */
     std::size_t numRecords() const noexcept { return states.size(); }
@@ -24,7 +24,6 @@ private:
 
     std::shared_ptr<const SynthesisTables> tables;
     std::vector<SynthPartial::State> states;
-    std::vector<double> buffer;
-    RecordQueue active;
-    double sampleRate;
+    std::vector<std::uint8_t> stamps;
+    std::vector<int> active;
 };

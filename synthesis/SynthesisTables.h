@@ -27,8 +27,14 @@ public:
     /** Time (s) at which the sound ends, fade-out included. */
     double getSoundEnd() const noexcept { return soundEnd; }
 
-    /** Buffer length for the whole sound at the given rate. */
+    /** Samples from the note start to the end of the sound at the given rate, plus one. */
     std::size_t bufferLength (double sampleRate) const noexcept;
+
+    /** The largest amplitude of any entry. */
+    double getLoudest() const noexcept { return loudest; }
+
+    /** Number of entries of all records. */
+    std::size_t numEntries() const noexcept { return entries.size(); }
 
 private:
     void addRecord (const Loris::Partial& partial, double fadeTime);
@@ -36,4 +42,5 @@ private:
     std::vector<SynthPartial> records;
     std::vector<SynthPartial::Entry> entries;
     double soundEnd;
+    double loudest = 0.0;
 };

@@ -3,15 +3,11 @@
 #include <utility>
 
 VoiceContent::VoiceContent (const Loris::PartialList& list, const RealtimeSynthesizer& synthesizer)
-    : partials (std::make_shared<const Loris::PartialList> (list)),
-      synthesis (synthesizer.prepare (*partials))
+    : synthesis (synthesizer.prepare (list))
 {
 }
 
-VoiceContent::VoiceContent (std::shared_ptr<const Loris::PartialList> list,
-                            std::shared_ptr<const SynthesisTables> tables,
-                            const RealtimeSynthesizer& synthesizer)
-    : partials (std::move (list)),
-      synthesis (synthesizer.prepare (std::move (tables)))
+VoiceContent::VoiceContent (std::shared_ptr<const SynthesisTables> tables, const RealtimeSynthesizer& synthesizer)
+    : synthesis (synthesizer.prepare (std::move (tables)))
 {
 }

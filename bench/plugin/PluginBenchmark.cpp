@@ -1,6 +1,9 @@
 #include "plugin/GlossolariaAudioProcessor.h"
 
-#include "BenchmarkTone.h"
+#include "loris/PartialUtils.h"
+
+#include "BenchmarkSounds.h"
+#include "FixtureSounds.h"
 
 #include <benchmark/benchmark.h>
 
@@ -9,6 +12,9 @@
 #include <chrono>
 #include <cmath>
 #include <ctime>
+#include <fstream>
+#include <malloc.h>
+#include <string>
 #include <sys/resource.h>
 #include <thread>
 #include <vector>
@@ -33,29 +39,58 @@ struct Elapsed
 };
 
 constexpr double hostRate = 48000.0;
-constexpr double toneSeconds = 20.0;
 constexpr int blockSize = 256;
 constexpr double blockSeconds = blockSize / hostRate;
 
-const Loris::PartialList& analysedTone()
+/** Resident memory of the process and its high-water mark, in MB, after freed memory went back to the system. */
+struct Resident
 {
-    return BenchmarkTone::partials (static_cast<int> (toneSeconds));
-}
-
-/** A processor prepared at the host rate with the analysed tone installed, and its block buffers. */
-struct Instrument
-{
-    Instrument()
+    static Resident now()
     {
-        processor.prepareToPlay (hostRate, blockSize);
-        processor.installPartials (analysedTone());
+        malloc_trim (0);
+        Resident r;
+        std::ifstream status ("/proc/self/status");
+        for (std::string line; std::getline (status, line);)
+        {
+            if (line.rfind ("VmRSS:", 0) == 0)
+                r.current = std::stod (line.substr (6)) / 1024.0;
+            else if (line.rfind ("VmHWM:", 0) == 0)
+                r.peak = std::stod (line.substr (6)) / 1024.0;
+        }
+        return r;
+    }
+
+    /** Lets the high-water mark restart from the current resident size. */
+    static void resetPeak() { std::ofstream ("/proc/self/clear_refs") << "5"; }
+
+    double current = 0.0;
+    double peak = 0.0;
+};
+
+/** Note-ons (and their note-offs) of a chord of 16 notes around the sample's pitch. */
+struct Chord
+{
+    Chord()
+    {
         noteOns.ensureSize (1024);
         noteOffs.ensureSize (1024);
-        for (int note = 48; note < 48 + GlossolariaAudioProcessor::numVoices; ++note)
+        for (int note = 61; note < 61 + GlossolariaAudioProcessor::numVoices; ++note)
         {
             noteOns.addEvent (juce::MidiMessage::noteOn (1, note, 0.8f), 0);
             noteOffs.addEvent (juce::MidiMessage::noteOff (1, note), 0);
         }
+    }
+
+    juce::MidiBuffer noteOns, noteOffs;
+};
+
+/** A processor prepared at the host rate with a sound installed, and its block buffers. */
+struct Instrument
+{
+    explicit Instrument (const std::string& sound)
+    {
+        processor.prepareToPlay (hostRate, blockSize);
+        processor.installPartials (BenchmarkSounds::partials (sound));
     }
 
     Elapsed timedBlock (juce::MidiBuffer& midi)
@@ -76,7 +111,10 @@ struct Instrument
 
     GlossolariaAudioProcessor processor;
     juce::AudioBuffer<float> buffer { 2, blockSize };
-    juce::MidiBuffer noteOns, noteOffs, empty;
+    Chord chord;
+    juce::MidiBuffer& noteOns = chord.noteOns;
+    juce::MidiBuffer& noteOffs = chord.noteOffs;
+    juce::MidiBuffer empty;
 };
 
 /** Block times as fractions of the block's duration: mean, 99th percentile and worst by wall clock,
@@ -92,7 +130,7 @@ public:
         worstCpu = std::max (worstCpu, block.cpu);
     }
 
-    void publish (benchmark::State& state)
+    void publish (benchmark::State& state, const std::string& sound)
     {
         std::sort (wallTimes.begin(), wallTimes.end());
         double total = 0.0;
@@ -102,7 +140,7 @@ public:
         state.counters["p99Load"] = wallTimes[wallTimes.size() * 99 / 100] / blockSeconds;
         state.counters["worstLoad"] = wallTimes.back() / blockSeconds;
         state.counters["worstCpuLoad"] = worstCpu / blockSeconds;
-        state.counters["partials"] = static_cast<double> (analysedTone().size());
+        state.counters["partials"] = static_cast<double> (BenchmarkSounds::partials (sound).size());
     }
 
 private:
@@ -111,9 +149,9 @@ private:
 };
 
 // 16 note-ons at the first sample of one block: every voice starts and renders the whole block.
-void sixteenNoteOnsInOneBlock (benchmark::State& state)
+void sixteenNoteOnsInOneBlock (benchmark::State& state, const std::string& sound)
 {
-    Instrument instrument;
+    Instrument instrument (sound);
     LoadReport report;
     for (auto _ : state)
     {
@@ -122,43 +160,91 @@ void sixteenNoteOnsInOneBlock (benchmark::State& state)
         report.add (block);
         instrument.releaseAll();
     }
-    report.publish (state);
+    report.publish (state, sound);
 }
 
-// 16 notes sounding: one iteration per block, over the whole length of the sound.
-void sixteenNotesSounding (benchmark::State& state)
+// 16 notes sounding: blocks over the whole length of the sound, chord after chord.
+void sixteenNotesSounding (benchmark::State& state, const std::string& sound)
 {
-    Instrument instrument;
-    instrument.processor.processBlock (instrument.buffer, instrument.noteOns);
+    Instrument instrument (sound);
+    const auto& list = BenchmarkSounds::partials (sound);
+    const double seconds = Loris::PartialUtils::timeSpan (list.begin(), list.end()).second;
+    const long blocksPerNote = static_cast<long> (seconds / blockSeconds) + 1;
     LoadReport report;
+    long block = 0;
     for (auto _ : state)
     {
-        const auto block = instrument.timedBlock (instrument.empty);
-        state.SetIterationTime (block.wall);
-        report.add (block);
+        if (block++ % blocksPerNote == 0)
+        {
+            state.PauseTiming();
+            instrument.releaseAll();
+            instrument.processor.processBlock (instrument.buffer, instrument.noteOns);
+            state.ResumeTiming();
+        }
+        const auto elapsed = instrument.timedBlock (instrument.empty);
+        state.SetIterationTime (elapsed.wall);
+        report.add (elapsed);
     }
-    report.publish (state);
+    report.publish (state, sound);
 }
 
-// The whole install of the analysed tone: master list, quantisation and 16 voice copies.
-void installIntoSixteenVoices (benchmark::State& state)
+// The whole install of a sound: master list, quantisation and the 16 voices' content. The peak counts
+// what the install holds on top of the instance it replaces, the copy handed in included.
+void installIntoSixteenVoices (benchmark::State& state, const std::string& sound)
 {
-    Instrument instrument;
+    const auto& list = BenchmarkSounds::partials (sound);
+    Instrument instrument (sound);
+    double peak = 0.0;
     for (auto _ : state)
     {
         state.PauseTiming();
-        Loris::PartialList copy (analysedTone());
+        Loris::PartialList copy (list);
+        const auto before = Resident::now();
+        Resident::resetPeak();
         state.ResumeTiming();
         instrument.processor.installPartials (std::move (copy));
+        state.PauseTiming();
+        peak = std::max (peak, Resident::now().peak - before.current);
+        state.ResumeTiming();
     }
     std::size_t breakpoints = 0;
-    for (const auto& partial : analysedTone())
+    for (const auto& partial : list)
         breakpoints += partial.numBreakpoints();
-    rusage usage {};
-    getrusage (RUSAGE_SELF, &usage);
-    state.counters["partials"] = static_cast<double> (analysedTone().size());
+    state.counters["partials"] = static_cast<double> (list.size());
     state.counters["breakpoints"] = static_cast<double> (breakpoints);
-    state.counters["peakRssMB"] = static_cast<double> (usage.ru_maxrss) / 1024.0;
+    state.counters["installPeakMB"] = peak;
+}
+
+// What one instance holds with a sound installed and 16 notes played through, above what the process held before it.
+void instanceMemory (benchmark::State& state, const std::string& sound)
+{
+    Loris::PartialList copy (BenchmarkSounds::partials (sound));
+    for (auto _ : state)
+    {
+        const auto before = Resident::now();
+        Resident::resetPeak();
+        double installed = 0.0, played = 0.0, peak = 0.0;
+        {
+            GlossolariaAudioProcessor processor;
+            processor.prepareToPlay (hostRate, blockSize);
+            processor.installPartials (copy);
+            installed = Resident::now().current - before.current;
+            Chord chord;
+            juce::AudioBuffer<float> buffer (2, blockSize);
+            juce::MidiBuffer empty;
+            processor.processBlock (buffer, chord.noteOns);
+            const auto& list = BenchmarkSounds::partials (sound);
+            const double seconds = Loris::PartialUtils::timeSpan (list.begin(), list.end()).second;
+            for (double t = 0.0; t < seconds; t += blockSeconds)
+                processor.processBlock (buffer, empty);
+            const auto after = Resident::now();
+            played = after.current - before.current;
+            peak = after.peak - before.current;
+        }
+        state.counters["installedMB"] = installed;
+        state.counters["playedMB"] = played;
+        state.counters["peakMB"] = peak;
+    }
 }
 
 /** A stand-in for the host's audio thread: once per block period it takes the callback lock and
@@ -229,9 +315,9 @@ private:
 };
 
 // Installs while a thread processes blocks under the callback lock, as a host's audio thread does.
-void audioWaitDuringInstall (benchmark::State& state)
+void audioWaitDuringInstall (benchmark::State& state, const std::string& sound)
 {
-    Instrument instrument;
+    Instrument instrument (sound);
     const int installs = 3;
     for (auto _ : state)
     {
@@ -244,7 +330,7 @@ void audioWaitDuringInstall (benchmark::State& state)
 
         loop.startPhase();
         for (int n = 0; n < installs; ++n)
-            instrument.processor.installPartials (analysedTone());
+            instrument.processor.installPartials (BenchmarkSounds::partials (sound));
         state.counters["installWorstBlockUs"] = loop.longestBlock() * 1.0e6;
         state.counters["installWorstBlockCpuUs"] = loop.longestBlockCpu() * 1.0e6;
         state.counters["installWorstWaitUs"] = loop.longestWait() * 1.0e6;
@@ -252,9 +338,80 @@ void audioWaitDuringInstall (benchmark::State& state)
     }
     state.counters["blockUs"] = blockSeconds * 1.0e6;
 }
+// The whole road of a rendered note: the instance's own job reads and analyses the file and the result is
+// installed; what the instance then holds above the process before it, and its peak, the analysis included.
+void analysedInstanceMemory (benchmark::State& state, const std::string& sound)
+{
+    const auto& fixture = FixtureSounds::benchmarkSound (sound);
+    for (auto _ : state)
+    {
+        const auto before = Resident::now();
+        Resident::resetPeak();
+        {
+            GlossolariaAudioProcessor processor;
+            auto& parameters = processor.getParameterSet();
+            parameters.setData ("Last Sample Path", fixture.file.data(), fixture.file.size(), nullptr);
+            parameters.set ("Sample Pitch", fixture.pitch, nullptr);
+            parameters.set ("Frequency Resolution", 0.8 * fixture.pitch, nullptr);
+            processor.prepareToPlay (hostRate, blockSize);
+            processor.analyzeSample();
+            const auto after = Resident::now();
+            state.counters["partials"] = static_cast<double> (processor.getPartials().size());
+            state.counters["heldMB"] = after.current - before.current;
+            state.counters["peakMB"] = after.peak - before.current;
+        }
+    }
+}
+
+// An instance with a sound installed and no note, driven at the pace of a host's audio thread: the
+// share of a core the whole process spends, every thread of the instance included, and the block times.
+void idleInstance (benchmark::State& state, const std::string& sound)
+{
+    Instrument instrument (sound);
+    const auto period = std::chrono::duration_cast<Clock::duration> (std::chrono::duration<double> (blockSeconds));
+    const int blocks = static_cast<int> (2.0 / blockSeconds);
+    for (auto _ : state)
+    {
+        LoadReport report;
+        rusage start {};
+        getrusage (RUSAGE_SELF, &start);
+        const auto wallStart = Clock::now();
+        auto deadline = wallStart;
+        for (int block = 0; block < blocks; ++block)
+        {
+            deadline += period;
+            std::this_thread::sleep_until (deadline);
+            report.add (instrument.timedBlock (instrument.empty));
+        }
+        rusage end {};
+        getrusage (RUSAGE_SELF, &end);
+        const auto seconds = [] (const timeval& t) { return static_cast<double> (t.tv_sec) + 1.0e-6 * static_cast<double> (t.tv_usec); };
+        const double cpu = seconds (end.ru_utime) - seconds (start.ru_utime) + seconds (end.ru_stime) - seconds (start.ru_stime);
+        state.SetIterationTime (std::chrono::duration<double> (Clock::now() - wallStart).count());
+        state.counters["processCoreShare"] = cpu / std::chrono::duration<double> (Clock::now() - wallStart).count();
+        report.publish (state, sound);
+    }
+}
+
+void registerSound (const std::string& sound)
+{
+    const auto add = [&sound] (const char* name, void (*function) (benchmark::State&, const std::string&))
+    {
+        return benchmark::RegisterBenchmark ((std::string (name) + "/" + sound).c_str(),
+                                             [function, sound] (benchmark::State& s) { function (s, sound); });
+    };
+    add ("sixteenNoteOnsInOneBlock", sixteenNoteOnsInOneBlock)->UseManualTime()->Iterations (400)->Unit (benchmark::kMicrosecond);
+    add ("sixteenNotesSounding", sixteenNotesSounding)->UseManualTime()->Iterations (4000)->Unit (benchmark::kMicrosecond);
+    add ("idleInstance", idleInstance)->UseManualTime()->Iterations (1)->Unit (benchmark::kMillisecond);
+    add ("installIntoSixteenVoices", installIntoSixteenVoices)->Iterations (5)->Unit (benchmark::kMillisecond);
+    add ("instanceMemory", instanceMemory)->Iterations (1)->Unit (benchmark::kMillisecond);
+    add ("audioWaitDuringInstall", audioWaitDuringInstall)->Iterations (1)->Unit (benchmark::kMillisecond);
+    if (sound != "tone")
+        add ("analysedInstanceMemory", analysedInstanceMemory)->Iterations (1)->Unit (benchmark::kMillisecond);
+}
 } // namespace
 
-BENCHMARK (sixteenNoteOnsInOneBlock)->UseManualTime()->Unit (benchmark::kMicrosecond);
-BENCHMARK (sixteenNotesSounding)->UseManualTime()->Iterations (static_cast<int> (toneSeconds / blockSeconds))->Unit (benchmark::kMicrosecond);
-BENCHMARK (installIntoSixteenVoices)->Iterations (5)->Unit (benchmark::kMillisecond);
-BENCHMARK (audioWaitDuringInstall)->Iterations (1)->Unit (benchmark::kMillisecond);
+int main (int argc, char** argv)
+{
+    return BenchmarkSounds::run (argc, argv, registerSound);
+}

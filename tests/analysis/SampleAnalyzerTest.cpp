@@ -176,6 +176,8 @@ TEST_P (SampleAnalyzerFormat, AnalysesASineIntoLabelledSortedPartials)
     const auto partials = analyzer.copyPartials();
     ASSERT_FALSE (partials.empty());
     expectSortedAndLabelled (partials, 440.0);
+    EXPECT_EQ (analyzer.takePartials().size(), partials.size());
+    EXPECT_TRUE (analyzer.copyPartials().empty());
     const auto& main = loudest (partials);
     EXPECT_EQ (main.label(), 1);
     EXPECT_NEAR (meanFrequency (main), 440.0, 1.0);

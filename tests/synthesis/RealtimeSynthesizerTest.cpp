@@ -1,3 +1,4 @@
+#include "NoteRecorder.h"
 #include "TestPartials.h"
 
 #include "synthesis/RealtimeSynthesizer.h"
@@ -15,12 +16,6 @@ using namespace testpartials;
 namespace
 {
 constexpr double pi = 3.14159265358979323846;
-
-void renderToEnd (RealtimeSynthesizer& synth, const std::vector<double>& buffer, int block = 256)
-{
-    while (synth.getTotalSamples() < static_cast<std::int64_t> (buffer.size()))
-        synth.render (block);
-}
 
 std::size_t firstNonZero (const std::vector<double>& x)
 {
@@ -54,23 +49,23 @@ TEST_P (SinePartial, PlaysAtTheAnalysedFrequencyTimesTheRatioForTheAnalysedDurat
     const double start = 0.1, end = 0.6, amplitude = 0.5;
     const Loris::PartialList list { steadyPartial (440.0, amplitude, start, end, 0.005) };
 
-    std::vector<double> buffer;
-    RealtimeSynthesizer synth (buffer);
+    NoteRecorder note;
     if (c.rateAfterInstall)
     {
-        synth.setPartials (list);
-        synth.setSampleRate (c.sampleRate);
+        note.synth.setPartials (list);
+        note.synth.setSampleRate (c.sampleRate);
     }
     else
     {
-        synth.setSampleRate (c.sampleRate);
-        synth.setPartials (list);
+        note.synth.setSampleRate (c.sampleRate);
+        note.synth.setPartials (list);
     }
-    synth.reset (c.ratio);
-    renderToEnd (synth, buffer);
+    note.reset (c.ratio);
+    note.renderSound();
+    const auto& buffer = note.buffer;
 
     const double sr = c.sampleRate;
-    EXPECT_EQ (buffer.size(), static_cast<std::size_t> ((end + 0.001) * sr) + 1);
+    EXPECT_EQ (note.soundLength(), static_cast<std::size_t> ((end + 0.001) * sr) + 1);
     EXPECT_NEAR (double (firstNonZero (buffer)), (start - 0.001) * sr, 1.5);
     EXPECT_NEAR (double (lastNonZero (buffer)), (end + 0.001) * sr, 1.5);
 
@@ -114,10 +109,10 @@ TEST_P (PartialShape, FadesInAndOutAroundItsBreakpoints)
     for (const auto& [time, amp] : c.breakpoints)
         partial.insert (time, Loris::Breakpoint (f, amp, 0.0, 1.234));
 
-    std::vector<double> buffer;
-    RealtimeSynthesizer synth (buffer);
-    synth.setPartials ({ partial });
-    renderToEnd (synth, buffer, 64);
+    NoteRecorder note;
+    note.synth.setPartials ({ partial });
+    note.renderSound (64);
+    const auto& buffer = note.buffer;
 
     const double w = 2.0 * pi * f / 44100.0;
     std::vector<double> expected (buffer.size(), 0.0);
@@ -143,18 +138,19 @@ INSTANTIATE_TEST_SUITE_P (
 TEST (RealtimeSynthesizer, RenderingPastTheEndFinishesEveryRecordAndLeavesTheRestSilent)
 {
     const auto list = randomPartials (11, 25);
-    std::vector<double> buffer;
-    RealtimeSynthesizer synth (buffer);
-    synth.setPartials (list);
+    NoteRecorder note;
+    note.synth.setPartials (list);
 
-    synth.reset (3.0);
-    renderToEnd (synth, buffer, 300);
-    synth.reset (1.0 / 3.0);
-    synth.render (500);
-    synth.render (static_cast<int> (buffer.size()) + 1000);
+    note.reset (3.0);
+    note.renderSound (300);
+    note.reset (1.0 / 3.0);
+    note.render (500);
+    note.render (static_cast<int> (note.soundLength()) + 1000);
+    const auto& buffer = note.buffer;
 
-    EXPECT_EQ (synth.getStartedRecords(), 25);
-    EXPECT_EQ (synth.getActiveRecords(), 0u);
+    EXPECT_EQ (note.synth.getStartedRecords(), 25);
+    EXPECT_EQ (note.synth.getActiveRecords(), 0u);
+    EXPECT_TRUE (note.synth.isFinished());
 
     double latestEnd = 0.0;
     for (const auto& p : list)
@@ -165,117 +161,108 @@ TEST (RealtimeSynthesizer, RenderingPastTheEndFinishesEveryRecordAndLeavesTheRes
         ASSERT_EQ (buffer[k], 0.0) << "k = " << k;
 }
 
-TEST (RealtimeSynthesizer, EmptyListGivesAShortSilentBuffer)
+TEST (RealtimeSynthesizer, EmptyListRendersSilence)
 {
-    std::vector<double> buffer;
-    RealtimeSynthesizer synth (buffer);
-    synth.setPartials ({});
-    EXPECT_EQ (buffer.size(), 45u);
-    synth.render (100);
-    EXPECT_EQ (synth.getTotalSamples(), 100);
-    EXPECT_EQ (buffer, std::vector<double> (45, 0.0));
+    NoteRecorder note;
+    note.synth.setPartials ({});
+    EXPECT_EQ (note.soundLength(), 45u);
+    note.render (100);
+    EXPECT_EQ (note.synth.getTotalSamples(), 100);
+    EXPECT_TRUE (note.synth.isFinished());
+    EXPECT_EQ (note.buffer, std::vector<double> (100, 0.0));
 }
 
 TEST (RealtimeSynthesizer, PartialWithoutBreakpointsIsRejected)
 {
-    std::vector<double> buffer;
-    RealtimeSynthesizer synth (buffer);
+    RealtimeSynthesizer synth;
     EXPECT_THROW (synth.setPartials ({ Loris::Partial() }), Loris::InvalidPartial);
 }
 
 TEST (RealtimeSynthesizer, LaterPartialsAreNotTouchedBeforeTheirStart)
 {
     const Loris::PartialList list { steadyPartial (300.0, 0.5, 0.0, 0.1, 0.01), steadyPartial (500.0, 0.5, 0.5, 0.6, 0.01) };
-    std::vector<double> buffer;
-    RealtimeSynthesizer synth (buffer);
+    NoteRecorder note;
+    auto& synth = note.synth;
     synth.setPartials (list);
 
     const std::int64_t secondStart = 22006; // (0.5 - 0.001) * 44100, rounded
     while (synth.getTotalSamples() + 100 < secondStart)
     {
-        synth.render (100);
+        note.render (100);
         ASSERT_EQ (synth.getStartedRecords(), 1);
     }
-    synth.render (100);
+    note.render (100);
     EXPECT_EQ (synth.getStartedRecords(), 2);
     EXPECT_EQ (synth.getActiveRecords(), 1u);
 }
 
-TEST (RealtimeSynthesizer, PartialsWithEqualStartTimesAreSummedInListOrder)
+TEST (RealtimeSynthesizer, PartialsStartingTogetherSumToWhatEachPlaysAlone)
 {
     const Loris::PartialList list { steadyPartial (310.0, 0.3, 0.05, 0.2, 0.004), steadyPartial (730.0, 0.7, 0.05, 0.2, 0.004),
                                     steadyPartial (1170.0, 0.11, 0.05, 0.2, 0.004) };
-    std::vector<std::vector<double>> alone;
+    std::vector<double> sum;
     for (const auto& p : list)
     {
-        std::vector<double> b;
-        RealtimeSynthesizer synth (b);
-        synth.setPartials ({ p });
-        renderToEnd (synth, b, 128);
-        alone.push_back (b);
+        NoteRecorder alone;
+        alone.synth.setPartials ({ p });
+        alone.renderSound (128);
+        sum.resize (alone.buffer.size(), 0.0);
+        for (std::size_t k = 0; k < sum.size(); ++k)
+            sum[k] += alone.buffer[k];
     }
 
-    std::vector<double> buffer;
-    RealtimeSynthesizer synth (buffer);
-    synth.setPartials (list);
-    renderToEnd (synth, buffer, 128);
-
-    bool orderMatters = false;
-    for (std::size_t k = 0; k < buffer.size(); ++k)
-    {
-        ASSERT_EQ (buffer[k], (alone[0][k] + alone[1][k]) + alone[2][k]) << "k = " << k;
-        orderMatters = orderMatters || buffer[k] != (alone[0][k] + alone[2][k]) + alone[1][k];
-    }
-    EXPECT_TRUE (orderMatters);
+    NoteRecorder together;
+    together.synth.setPartials (list);
+    together.renderSound (128);
+    ASSERT_EQ (together.buffer.size(), sum.size());
+    for (std::size_t k = 0; k < sum.size(); ++k)
+        ASSERT_NEAR (together.buffer[k], sum[k], 1.0e-6) << "k = " << k;
 }
 
 TEST (RealtimeSynthesizer, PreparedContentInstallsInPlaceOfTheOld)
 {
     const auto first = randomPartials (3, 12);
     const auto second = randomPartials (4, 7);
-    std::vector<double> buffer;
-    RealtimeSynthesizer synth (buffer);
-    synth.setPartials (first);
-    synth.reset (1.5);
-    synth.render (2000);
+    NoteRecorder note;
+    note.synth.setPartials (first);
+    note.reset (1.5);
+    note.render (2000);
 
-    auto content = synth.prepare (second);
+    auto content = note.synth.prepare (second);
     EXPECT_EQ (content.numRecords(), 7u);
-    synth.install (content);
+    note.synth.install (content);
+    note.buffer.clear();
     EXPECT_EQ (content.numRecords(), 12u);
-    EXPECT_EQ (synth.getRatio(), 1.0);
-    EXPECT_EQ (synth.getTotalSamples(), 0);
-    renderToEnd (synth, buffer);
+    EXPECT_EQ (note.synth.getRatio(), 1.0);
+    EXPECT_EQ (note.synth.getTotalSamples(), 0);
+    note.renderSound();
 
-    std::vector<double> freshBuffer;
-    RealtimeSynthesizer fresh (freshBuffer);
-    fresh.setPartials (second);
-    renderToEnd (fresh, freshBuffer);
-    EXPECT_EQ (buffer, freshBuffer);
+    NoteRecorder fresh;
+    fresh.synth.setPartials (second);
+    fresh.renderSound();
+    EXPECT_EQ (note.buffer, fresh.buffer);
 }
 
 TEST (RealtimeSynthesizer, SynthesizersSharingTablesPlayAsIfEachHadItsOwn)
 {
     const auto list = randomPartials (8, 10);
-    std::vector<double> ownerBuffer;
-    RealtimeSynthesizer owner (ownerBuffer);
+    RealtimeSynthesizer owner;
     owner.setPartials (list);
 
     for (const double rate : { 44100.0, 48000.0 })
     {
-        std::vector<double> sharedBuffer, ownBuffer;
-        RealtimeSynthesizer shared (sharedBuffer), own (ownBuffer);
-        shared.setSampleRate (rate);
-        own.setSampleRate (rate);
-        auto content = shared.prepare (owner.getTables());
-        shared.install (content);
-        own.setPartials (list);
+        NoteRecorder shared, own;
+        shared.synth.setSampleRate (rate);
+        own.synth.setSampleRate (rate);
+        auto content = shared.synth.prepare (owner.getTables());
+        shared.synth.install (content);
+        own.synth.setPartials (list);
 
-        EXPECT_EQ (shared.getTables(), owner.getTables());
+        EXPECT_EQ (shared.synth.getTables(), owner.getTables());
         shared.reset (1.3);
         own.reset (1.3);
-        renderToEnd (shared, sharedBuffer);
-        renderToEnd (own, ownBuffer);
-        EXPECT_EQ (sharedBuffer, ownBuffer) << "rate " << rate;
+        shared.renderSound();
+        own.renderSound();
+        EXPECT_EQ (shared.buffer, own.buffer) << "rate " << rate;
     }
 }

@@ -1,7 +1,10 @@
 #include "ReferenceOscillator.h"
 
-#include "synthesis/VectorCosine.h"
+#include "VectorCosine.h"
+
 #include "synthesis/WrapPhase.h"
+
+#include <algorithm>
 
 namespace
 {
@@ -25,6 +28,7 @@ void ReferenceOscillator::resetTo (const Loris::Breakpoint& bp, double sampleRat
 {
     frequency = toRadiansPerSample (bp.frequency(), sampleRate);
     amplitude = audibleAmplitude (bp.amplitude(), frequency);
+    bandwidth = std::clamp (bp.bandwidth(), 0.0, 1.0);
     phase = bp.phase();
 }
 
@@ -37,6 +41,7 @@ void ReferenceOscillator::oscillate (double* begin, double* end, const Loris::Br
     phase = wrapPhase (finalPhase);
     frequency = targetFrequency;
     amplitude = targetAmplitude;
+    bandwidth = std::clamp (target.bandwidth(), 0.0, 1.0);
 }
 
 float ReferenceOscillator::addSegment (double* out, std::ptrdiff_t n, double targetFrequency, double targetAmplitude) const

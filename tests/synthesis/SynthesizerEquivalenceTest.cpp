@@ -1,8 +1,8 @@
 #include "EagerSynthesizer.h"
+#include "NoteRecorder.h"
 #include "TestPartials.h"
 
-#include "synthesis/RealtimeSynthesizer.h"
-#include "synthesis/SegmentPasses.h"
+#include "synthesis/SegmentKernel.h"
 
 #include <gtest/gtest.h>
 
@@ -32,6 +32,18 @@ double largestDifference (const std::vector<double>& a, const std::vector<double
     return worst;
 }
 
+// Level (dB) of the difference between two notes' first count samples, relative to the reference note.
+double differenceLevel (const std::vector<double>& note, const std::vector<double>& reference, std::size_t count)
+{
+    double difference = 0.0, energy = 0.0;
+    for (std::size_t k = 0; k < count; ++k)
+    {
+        difference += (note[k] - reference[k]) * (note[k] - reference[k]);
+        energy += reference[k] * reference[k];
+    }
+    return energy > 0.0 ? 10.0 * std::log10 (difference / energy) : (difference > 0.0 ? 0.0 : -400.0);
+}
+
 // Enough partials for several groups of records at once; a first note far up puts many segments above Nyquist.
 struct ListCase
 {
@@ -47,13 +59,14 @@ void PrintTo (const ListCase& c, std::ostream* os) { *os << c.name; }
 class LazyAgainstEager : public ::testing::TestWithParam<std::tuple<ListCase, bool>>
 {
 protected:
-    void SetUp() override { SegmentPasses::allowAvx2 (std::get<1> (GetParam())); }
-    void TearDown() override { SegmentPasses::allowAvx2 (true); }
+    void SetUp() override { SegmentKernel::allowAvx2 (std::get<1> (GetParam())); }
+    void TearDown() override { SegmentKernel::allowAvx2 (true); }
 };
 } // namespace
 
-// Transposition products may round differently from the eager running products, so only the first
-// note must match bit for bit; later notes may differ by float rounding of the phase chain.
+// The real-time synthesizer computes the phase chain and the cosines its own way; after every block, each
+// note so far stays within -100 dB of the exact single-precision reference, through notes that leave the
+// last unfinished.
 TEST_P (LazyAgainstEager, RendersTheSameNotes)
 {
     const auto& c = std::get<0> (GetParam());
@@ -61,34 +74,28 @@ TEST_P (LazyAgainstEager, RendersTheSameNotes)
     const auto list = randomPartials (seed, c.partials);
     const std::vector<Note> notes { { c.firstFactor, 0 }, { 1.5, 7 }, { 0.5, 0 }, { 2.9, 3 }, { 1.0 / 3.0, 40 }, { 1.25, 0 } };
 
-    std::vector<double> lazyBuffer, eagerBuffer;
-    RealtimeSynthesizer lazy (lazyBuffer);
+    NoteRecorder lazy;
+    std::vector<double> eagerBuffer;
     EagerSynthesizer eager (eagerBuffer, 44100.0);
-    lazy.setPartials (list);
+    lazy.synth.setPartials (list);
     eager.setPartials (list);
-    ASSERT_EQ (lazyBuffer.size(), eagerBuffer.size());
-    const auto size = static_cast<std::int64_t> (lazyBuffer.size());
+    ASSERT_EQ (lazy.soundLength(), eagerBuffer.size());
+    const auto size = static_cast<std::int64_t> (eagerBuffer.size());
 
     std::mt19937 random (seed);
     std::uniform_int_distribution<int> blockSize (1, 700);
-    bool firstNote = true;
     for (const auto& note : notes)
     {
         lazy.reset (note.factor);
         eager.reset (note.factor);
-        for (int block = 0; note.blocks == 0 ? lazy.getTotalSamples() <= size : block < note.blocks; ++block)
+        for (int block = 0; note.blocks == 0 ? lazy.synth.getTotalSamples() <= size : block < note.blocks; ++block)
         {
             const int count = blockSize (random);
             lazy.render (count);
             eager.render (count);
-            const auto complete = static_cast<std::size_t> (std::min (lazy.getTotalSamples(), size));
-            const double worst = largestDifference (lazyBuffer, eagerBuffer, complete);
-            if (firstNote)
-                ASSERT_EQ (worst, 0.0);
-            else
-                ASSERT_LT (worst, 1.0e-6) << "factor " << note.factor;
+            const auto complete = static_cast<std::size_t> (std::min (lazy.synth.getTotalSamples(), size));
+            ASSERT_LT (differenceLevel (lazy.buffer, eagerBuffer, complete), -100.0) << "factor " << note.factor;
         }
-        firstNote = false;
     }
 }
 
@@ -102,33 +109,26 @@ TEST (RealtimeSynthesizer, NoteAfterManyNotesEqualsAFreshNote)
 {
     const auto longList = randomPartials (21, 20);
     const auto list = randomPartials (22, 15);
-    std::vector<double> buffer;
-    RealtimeSynthesizer synth (buffer);
-    synth.setPartials (longList);
-    synth.reset (1.7);
-    synth.render (30000);
+    NoteRecorder note;
+    note.synth.setPartials (longList);
+    note.reset (1.7);
+    note.render (30000);
 
-    synth.setPartials (list);
+    note.synth.setPartials (list);
     std::mt19937 random (5);
-    for (const double factor : { 2.0, 0.6, 1.3, 0.25, 3.0 })
+    // More notes than the schedule has marks: the marks start over on the way.
+    for (int n = 0; n < 300; ++n)
     {
-        synth.reset (factor);
-        synth.render (static_cast<int> (random() % 20000));
+        note.reset (n % 2 == 0 ? 1.3 : 1.0 / 1.3);
+        note.render (1 + static_cast<int> (random() % 3000));
     }
-    synth.reset (0.9);
+    note.reset (0.9);
 
-    std::vector<double> freshBuffer;
-    RealtimeSynthesizer fresh (freshBuffer);
-    fresh.setPartials (list);
-    fresh.reset (synth.getRatio());
+    NoteRecorder fresh;
+    fresh.synth.setPartials (list);
+    fresh.reset (note.synth.getRatio());
 
-    ASSERT_EQ (buffer.size(), freshBuffer.size());
-    while (synth.getTotalSamples() <= static_cast<std::int64_t> (buffer.size()))
-    {
-        synth.render (1000);
-        fresh.render (1000);
-        const auto complete = std::min<std::size_t> (static_cast<std::size_t> (synth.getTotalSamples()), buffer.size());
-        ASSERT_EQ (largestDifference (buffer, freshBuffer, complete), 0.0);
-    }
-    EXPECT_EQ (buffer, freshBuffer);
+    note.renderSound (97);
+    fresh.renderSound (97);
+    EXPECT_EQ (largestDifference (note.buffer, fresh.buffer, note.buffer.size()), 0.0);
 }

@@ -1,4 +1,4 @@
-#include "synthesis/VectorCosine.h"
+#include "VectorCosine.h"
 
 #include <gtest/gtest.h>
 
@@ -38,34 +38,6 @@ TEST (VectorCosine, FourLanesEqualTheScalarPolynomialBitForBit)
             ASSERT_EQ (out[lane], CephesCosine::cosine (in[lane])) << "x = " << in[lane];
     }
 }
-
-#ifdef CEPHES_COSINE_AVX2
-namespace
-{
-__attribute__ ((target ("avx2"))) void cosine8 (const float* in, float* out)
-{
-    _mm256_storeu_ps (out, CephesCosine::cosine8 (_mm256_loadu_ps (in)));
-}
-} // namespace
-
-TEST (VectorCosine, EightLanesEqualTheScalarPolynomialBitForBit)
-{
-    __builtin_cpu_init();
-    if (! __builtin_cpu_supports ("avx2"))
-        GTEST_SKIP() << "no AVX2 on this processor";
-
-    for (int i = 0; i + 7 <= steps; i += 8)
-    {
-        float in[8];
-        for (int lane = 0; lane < 8; ++lane)
-            in[lane] = lane % 3 == 1 ? -sweepPoint (i + lane) : sweepPoint (i + lane);
-        float out[8];
-        cosine8 (in, out);
-        for (int lane = 0; lane < 8; ++lane)
-            ASSERT_EQ (out[lane], CephesCosine::cosine (in[lane])) << "x = " << in[lane];
-    }
-}
-#endif
 
 TEST (VectorCosine, ExactAtQuarterTurns)
 {

@@ -97,8 +97,10 @@ TEST_P (BlockSplitting, NotesStartAtTheExactSampleOfTheirEvent)
     harness.install (440.0, sine());
     const auto out = harness.play (events, length);
 
+    // Blocks cut a note's segments at other places than alone, which moves single-precision roundings
+    // (below -110 dB); a note a sample off would differ by some 0.03.
     for (std::size_t k = 0; k < out.size(); ++k)
-        ASSERT_NEAR (out[k], expected[k], 2.0e-7) << "sample " << k;
+        ASSERT_NEAR (out[k], expected[k], 4.0e-6) << "sample " << k;
     EXPECT_NE (out[(std::size_t) GetParam().notes.front().first], 0.0f);
 }
 

@@ -13,8 +13,7 @@ namespace
 {
 constexpr double rate = 48000.0;
 
-// Many partials with breakpoints every 4 ms over one second: the partial list and its tables
-// outweigh the voices' note buffers several times.
+// Many partials with breakpoints every 4 ms over one second: tables well worth sharing.
 Loris::PartialList denseSound()
 {
     Loris::PartialList list;
@@ -51,7 +50,7 @@ class SharedSound : public ::testing::TestWithParam<InstallCase> {};
 } // namespace
 
 // One voice building the sound on its own is the yardstick: sixteen voices that each built their
-// own would allocate sixteen times that; the quantisation and fifteen more note buffers come on top.
+// own would allocate sixteen times that; the quantisation of the master list comes on top.
 TEST_P (SharedSound, AllocatesAboutOneVoicesBuildNotSixteen)
 {
     const auto sound = denseSound();
@@ -73,7 +72,8 @@ TEST_P (SharedSound, AllocatesAboutOneVoicesBuildNotSixteen)
         installed = bytesAllocatedBy ([&] { processor.installPartials (std::move (copy)); });
     }
 
-    EXPECT_LT (installed, 3 * oneBuild);
+    const auto quantisation = bytesAllocatedBy ([&] { processor.quantizePartials (rate); });
+    EXPECT_LT (installed, quantisation + 3 * oneBuild);
     EXPECT_EQ (processor.getPartials().size(), sound.size());
 }
 

@@ -6,11 +6,6 @@
 #include <emmintrin.h>
 #endif
 
-#if defined(__GNUC__) && (defined(__x86_64__) || defined(__i386__))
-#include <immintrin.h>
-#define CEPHES_COSINE_AVX2 1
-#endif
-
 // Single-precision cosine after the Cephes cosf algorithm: reduction by multiples of pi/4
 // with a three-part constant, then the sine or cosine polynomial of the octant.
 namespace CephesCosine
@@ -75,40 +70,6 @@ inline __m128 cosine4 (__m128 x) noexcept
 
     const __m128i negate = _mm_slli_epi32 (_mm_and_si128 (_mm_add_epi32 (octant, two), _mm_set1_epi32 (4)), 29);
     return _mm_xor_ps (result, _mm_castsi128_ps (negate));
-}
-#endif
-
-#ifdef CEPHES_COSINE_AVX2
-/** Cosines of eight values at once, for processors with AVX2; lane for lane the same arithmetic as cosine4(). */
-__attribute__ ((target ("avx2"))) inline __m256 cosine8 (__m256 x) noexcept
-{
-    const __m256 signBit = _mm256_castsi256_ps (_mm256_set1_epi32 (static_cast<int> (0x80000000u)));
-    x = _mm256_andnot_ps (signBit, x);
-
-    __m256i octant = _mm256_cvttps_epi32 (_mm256_mul_ps (x, _mm256_set1_ps (fourOverPi)));
-    octant = _mm256_and_si256 (_mm256_add_epi32 (octant, _mm256_set1_epi32 (1)), _mm256_set1_epi32 (~1));
-    const __m256 y = _mm256_cvtepi32_ps (octant);
-
-    x = _mm256_sub_ps (x, _mm256_mul_ps (y, _mm256_set1_ps (reduce1)));
-    x = _mm256_sub_ps (x, _mm256_mul_ps (y, _mm256_set1_ps (reduce2)));
-    x = _mm256_sub_ps (x, _mm256_mul_ps (y, _mm256_set1_ps (reduce3)));
-    const __m256 z = _mm256_mul_ps (x, x);
-
-    __m256 s = _mm256_add_ps (_mm256_mul_ps (_mm256_set1_ps (sin0), z), _mm256_set1_ps (sin1));
-    s = _mm256_add_ps (_mm256_mul_ps (s, z), _mm256_set1_ps (sin2));
-    s = _mm256_add_ps (_mm256_mul_ps (_mm256_mul_ps (s, z), x), x);
-
-    __m256 c = _mm256_add_ps (_mm256_mul_ps (_mm256_set1_ps (cos0), z), _mm256_set1_ps (cos1));
-    c = _mm256_add_ps (_mm256_mul_ps (c, z), _mm256_set1_ps (cos2));
-    c = _mm256_sub_ps (_mm256_mul_ps (_mm256_mul_ps (c, z), z), _mm256_mul_ps (_mm256_set1_ps (0.5f), z));
-    c = _mm256_add_ps (c, _mm256_set1_ps (1.0f));
-
-    const __m256i two = _mm256_set1_epi32 (2);
-    const __m256 useSine = _mm256_castsi256_ps (_mm256_cmpeq_epi32 (_mm256_and_si256 (octant, two), two));
-    const __m256 result = _mm256_or_ps (_mm256_and_ps (useSine, s), _mm256_andnot_ps (useSine, c));
-
-    const __m256i negate = _mm256_slli_epi32 (_mm256_and_si256 (_mm256_add_epi32 (octant, two), _mm256_set1_epi32 (4)), 29);
-    return _mm256_xor_ps (result, _mm256_castsi256_ps (negate));
 }
 #endif
 

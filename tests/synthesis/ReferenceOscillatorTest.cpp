@@ -1,4 +1,4 @@
-#include "synthesis/PartialOscillator.h"
+#include "ReferenceOscillator.h"
 
 #include <gtest/gtest.h>
 
@@ -47,7 +47,7 @@ TEST_P (OscillatorSegment, FollowsTheLinearFrequencyAndAmplitudeRamps)
     const double background = 0.25;
     std::vector<double> out (static_cast<std::size_t> (c.n), background);
 
-    PartialOscillator osc;
+    ReferenceOscillator osc;
     osc.resetTo (Loris::Breakpoint (c.f0, c.a0, 0.0, phi0), sampleRate);
     osc.oscillate (out.data(), out.data() + c.n, Loris::Breakpoint (c.f1, c.a1, 0.0, 0.0), sampleRate);
 
@@ -86,7 +86,7 @@ INSTANTIATE_TEST_SUITE_P (
         SegmentCase { "silent", 1000.0, 0.0, 2000.0, 0.0, 50, 0.0, 0.0 }),
     [] (const auto& info) { return info.param.name; });
 
-TEST (PartialOscillator, TouchesExactlyTheSegmentsSamples)
+TEST (ReferenceOscillator, TouchesExactlyTheSegmentsSamples)
 {
     for (const int n : { 0, 1, 4, 5, 8 })
     {
@@ -94,7 +94,7 @@ TEST (PartialOscillator, TouchesExactlyTheSegmentsSamples)
         const double sentinel = 7.0;
         std::vector<double> out (32, sentinel);
 
-        PartialOscillator osc;
+        ReferenceOscillator osc;
         osc.resetTo (Loris::Breakpoint (1000.0, 1.0, 0.0, 5.0), sampleRate);
         const Loris::Breakpoint target (1500.0, 0.5, 0.0, 0.0);
         osc.oscillate (out.data() + offset, out.data() + offset + n, target, sampleRate);
@@ -113,9 +113,9 @@ TEST (PartialOscillator, TouchesExactlyTheSegmentsSamples)
     }
 }
 
-TEST (PartialOscillator, ResetTakesTheBreakpointAsItIs)
+TEST (ReferenceOscillator, ResetTakesTheBreakpointAsItIs)
 {
-    PartialOscillator osc;
+    ReferenceOscillator osc;
     osc.resetTo (Loris::Breakpoint (440.0, 0.3, 0.2, 5.0), sampleRate);
     EXPECT_EQ (osc.getFrequency(), radians (440.0));
     EXPECT_EQ (osc.getAmplitude(), 0.3);
@@ -126,7 +126,7 @@ TEST (PartialOscillator, ResetTakesTheBreakpointAsItIs)
     EXPECT_EQ (osc.getAmplitude(), 0.0);
 }
 
-TEST (PartialOscillator, BandwidthIsClampedAndMakesNoSound)
+TEST (ReferenceOscillator, BandwidthIsClampedAndMakesNoSound)
 {
     struct Case
     {
@@ -134,18 +134,18 @@ TEST (PartialOscillator, BandwidthIsClampedAndMakesNoSound)
     };
     const Case cases[] = { { 1.5, 1.0 }, { -0.2, 0.0 }, { 0.4, 0.4 } };
 
-    const auto render = [] (double bandwidth, PartialOscillator& osc) {
+    const auto render = [] (double bandwidth, ReferenceOscillator& osc) {
         std::vector<double> out (40, 0.0);
         osc.resetTo (Loris::Breakpoint (800.0, 0.6, bandwidth, 0.1), sampleRate);
         osc.oscillate (out.data(), out.data() + out.size(), Loris::Breakpoint (900.0, 0.4, bandwidth, 0.0), sampleRate);
         return out;
     };
 
-    PartialOscillator reference;
+    ReferenceOscillator reference;
     const auto expected = render (0.5, reference);
     for (const auto& c : cases)
     {
-        PartialOscillator osc;
+        ReferenceOscillator osc;
         osc.resetTo (Loris::Breakpoint (800.0, 0.6, c.bandwidth, 0.1), sampleRate);
         EXPECT_EQ (osc.getBandwidth(), c.stored);
         EXPECT_EQ (render (c.bandwidth, osc), expected);

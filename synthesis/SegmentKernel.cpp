@@ -1,0 +1,347 @@
+#include "SegmentKernel.h"
+
+#include <algorithm>
+#include <atomic>
+#include <cmath>
+#include <cstdint>
+#include <cstring>
+
+#if defined(__GNUC__) && (defined(__x86_64__) || defined(__i386__))
+#include <immintrin.h>
+#define SEGMENT_KERNEL_AVX2 1
+#endif
+
+namespace
+{
+constexpr double twoPi = 6.283185307179586476925286766559;
+constexpr double oneOverTwoPi = 1.0 / twoPi;
+constexpr float halfPi = 1.57079632679489661923f;
+constexpr float pi = 3.14159265358979323846f;
+
+// Taylor series of the cosine up to x^12: on [0, pi/2] the first term left out is below 1e-8.
+constexpr float c1 = -1.0f / 2.0f;
+constexpr float c2 = 1.0f / 24.0f;
+constexpr float c3 = -1.0f / 720.0f;
+constexpr float c4 = 1.0f / 40320.0f;
+constexpr float c5 = -1.0f / 3628800.0f;
+constexpr float c6 = 1.0f / 479001600.0f;
+
+double wrapped (double phase) noexcept
+{
+    return phase - twoPi * std::nearbyint (phase * oneOverTwoPi);
+}
+
+float nextPhase (float phase, double increment) noexcept
+{
+    return static_cast<float> (static_cast<double> (phase) + increment);
+}
+
+float addScalar (float* out, int count, float phase, double increment, double incrementStep, double amplitude, double amplitudeStep) noexcept
+{
+    for (int i = 0; i < count; ++i)
+    {
+        const double k = static_cast<double> (i);
+        out[i] += static_cast<float> (amplitude + k * amplitudeStep) * SegmentKernel::cosine (static_cast<float> (wrapped (phase)));
+        phase = nextPhase (phase, increment + k * incrementStep);
+    }
+    return phase;
+}
+
+// The exact sum of the increments before sample i.
+double travelled (double i, double increment, double incrementStep) noexcept
+{
+    return i * (increment + 0.5 * (i - 1.0) * incrementStep);
+}
+
+float addQuietScalar (float* out, int count, float phase, double increment, double incrementStep, double amplitude, double amplitudeStep) noexcept
+{
+    const auto start = static_cast<double> (phase);
+    for (int i = 0; i < count; ++i)
+    {
+        const double k = static_cast<double> (i);
+        const auto x = static_cast<float> (wrapped (start + travelled (k, increment, incrementStep)));
+        out[i] += static_cast<float> (amplitude + k * amplitudeStep) * SegmentKernel::cosine (x);
+    }
+    return static_cast<float> (start + travelled (static_cast<double> (count), increment, incrementStep));
+}
+
+#ifdef SEGMENT_KERNEL_AVX2
+// Lane for lane the arithmetic of SegmentKernel::cosine, with fused multiply-adds.
+__attribute__ ((target ("avx2,fma"))) inline __m256 cosine8 (__m256 x) noexcept
+{
+    const __m256 signBit = _mm256_set1_ps (-0.0f);
+    __m256 y = _mm256_andnot_ps (signBit, x);
+    const __m256 far = _mm256_cmp_ps (y, _mm256_set1_ps (halfPi), _CMP_GT_OQ);
+    y = _mm256_blendv_ps (y, _mm256_sub_ps (_mm256_set1_ps (pi), y), far);
+    const __m256 z = _mm256_mul_ps (y, y);
+    __m256 c = _mm256_fmadd_ps (_mm256_set1_ps (c6), z, _mm256_set1_ps (c5));
+    c = _mm256_fmadd_ps (c, z, _mm256_set1_ps (c4));
+    c = _mm256_fmadd_ps (c, z, _mm256_set1_ps (c3));
+    c = _mm256_fmadd_ps (c, z, _mm256_set1_ps (c2));
+    c = _mm256_fmadd_ps (c, z, _mm256_set1_ps (c1));
+    c = _mm256_fmadd_ps (c, z, _mm256_set1_ps (1.0f));
+    return _mm256_xor_ps (c, _mm256_and_ps (far, signBit));
+}
+
+// Adds gain times the cosine of x to the first samples (at most eight) of out.
+__attribute__ ((target ("avx2,fma"))) inline void addEight (float* out, int samples, __m256 gain, __m256 x) noexcept
+{
+    if (samples >= 8)
+        return _mm256_storeu_ps (out, _mm256_fmadd_ps (gain, cosine8 (x), _mm256_loadu_ps (out)));
+    const __m256i mask = _mm256_cmpgt_epi32 (_mm256_set1_epi32 (samples), _mm256_set_epi32 (7, 6, 5, 4, 3, 2, 1, 0));
+    _mm256_maskstore_ps (out, mask, _mm256_fmadd_ps (gain, cosine8 (x), _mm256_maskload_ps (out, mask)));
+}
+
+__attribute__ ((target ("avx2,fma"))) inline __m128 wrappedToFloat (__m256d phase) noexcept
+{
+    const __m256d turns = _mm256_round_pd (_mm256_mul_pd (phase, _mm256_set1_pd (oneOverTwoPi)), _MM_FROUND_TO_NEAREST_INT | _MM_FROUND_NO_EXC);
+    return _mm256_cvtpd_ps (_mm256_fnmadd_pd (turns, _mm256_set1_pd (twoPi), phase));
+}
+
+// Running sums of four lanes: lane i holds q0 + ... + qi.
+__attribute__ ((target ("avx2,fma"))) inline __m256d runningSums (__m256d q) noexcept
+{
+    const __m256d zero = _mm256_setzero_pd();
+    q = _mm256_add_pd (q, _mm256_blend_pd (_mm256_permute4x64_pd (q, 0x90), zero, 0x1));
+    return _mm256_add_pd (q, _mm256_blend_pd (_mm256_permute4x64_pd (q, 0x40), zero, 0x3));
+}
+
+double powerOfTwo (int exponent) noexcept
+{
+    const auto bits = static_cast<std::uint64_t> (exponent + 1023) << 52;
+    double value;
+    std::memcpy (&value, &bits, sizeof value);
+    return value;
+}
+
+/** The binade of a normal single-precision phase: the spacing of single-precision values in it, and the
+    bound the chain, which only ever rises, must not pass to stay in it. */
+struct Binade
+{
+    explicit Binade (float phase) noexcept
+    {
+        std::uint32_t bits;
+        std::memcpy (&bits, &phase, sizeof bits);
+        const int exponent = static_cast<int> ((bits >> 23) & 0xffu) - 127;
+        spacing = powerOfTwo (exponent - 23);
+        positive = phase > 0.0f;
+        bound = positive ? powerOfTwo (exponent + 1) : -powerOfTwo (exponent);
+    }
+
+    bool holds (double value) const noexcept { return positive ? value < bound : value <= bound; }
+
+    double spacing, bound;
+    bool positive;
+};
+
+constexpr int pieceLength = 256;
+
+// Below this magnitude the chain's roundings are at most 2^-22 rad each: the phase takes the exact
+// increments there, which spares the many binades around zero.
+constexpr double nearZero = 4.0;
+
+/** Eight steps of the chain from base (all lanes), with the increments of steps index, index + 1, ...
+    rounded to spacing (or not at all when spacing is 0): the phases of the eight samples go to phases, and
+    the phases after each step are returned, and the last in all lanes of next. */
+struct ChainBlock
+{
+    __m256d afterLow, afterHigh, next;
+};
+
+__attribute__ ((target ("avx2,fma"))) inline ChainBlock chainBlock (double* phases, __m256d base, __m256d index, __m256d firstIncrement,
+                                                                     __m256d step, double spacing) noexcept
+{
+    constexpr int nearest = _MM_FROUND_TO_NEAREST_INT | _MM_FROUND_NO_EXC;
+    __m256d low = _mm256_fmadd_pd (_mm256_add_pd (index, _mm256_set_pd (3.0, 2.0, 1.0, 0.0)), step, firstIncrement);
+    __m256d high = _mm256_fmadd_pd (_mm256_add_pd (index, _mm256_set_pd (7.0, 6.0, 5.0, 4.0)), step, firstIncrement);
+    if (spacing != 0.0)
+    {
+        const __m256d perSpacing = _mm256_set1_pd (1.0 / spacing), grid = _mm256_set1_pd (spacing);
+        low = _mm256_mul_pd (_mm256_round_pd (_mm256_mul_pd (low, perSpacing), nearest), grid);
+        high = _mm256_mul_pd (_mm256_round_pd (_mm256_mul_pd (high, perSpacing), nearest), grid);
+    }
+    // The sums do not depend on base, so consecutive blocks wait on one another for a single addition.
+    const __m256d sumsLow = runningSums (low);
+    const __m256d sumsHigh = _mm256_add_pd (runningSums (high), _mm256_permute4x64_pd (sumsLow, 0xff));
+    ChainBlock block;
+    block.afterLow = _mm256_add_pd (base, sumsLow);
+    block.afterHigh = _mm256_add_pd (base, sumsHigh);
+    block.next = _mm256_add_pd (base, _mm256_permute4x64_pd (sumsHigh, 0xff));
+    _mm256_storeu_pd (phases, _mm256_sub_pd (block.afterLow, low));
+    _mm256_storeu_pd (phases + 4, _mm256_sub_pd (block.afterHigh, high));
+    return block;
+}
+
+// The chain for count samples (at most pieceLength) into phases; returns the phase after the last. While the
+// chain stays in one binade, eight steps at a time take the running sums of the rounded increments, which do
+// not depend on the phase, so only one addition per eight steps waits for the last. A step that leaves the
+// binade is taken alone.
+__attribute__ ((target ("avx2,fma"))) float chainPhases (double* phases, int count, float phase, double increment, double incrementStep) noexcept
+{
+    const __m256d firstIncrement = _mm256_set1_pd (increment), step = _mm256_set1_pd (incrementStep);
+    const __m256d eight = _mm256_set1_pd (8.0);
+    int i = 0;
+    while (i < count)
+    {
+        const bool exact = std::fabs (phase) < nearZero;
+        if (exact || std::fpclassify (phase) == FP_NORMAL)
+        {
+            const Binade binade (phase);
+            const double spacing = exact ? 0.0 : binade.spacing;
+            __m256d index = _mm256_set1_pd (static_cast<double> (i));
+            __m256d base = _mm256_set1_pd (static_cast<double> (phase));
+            bool crossed = false;
+            while (i < count)
+            {
+                // A last block of fewer than eight takes its lanes from the front; the phases buffer has room for all eight.
+                const auto block = chainBlock (phases + i, base, index, firstIncrement, step, spacing);
+                const int lanes = std::min (8, count - i);
+                alignas (32) double after[8];
+                _mm256_store_pd (after, block.afterLow);
+                _mm256_store_pd (after + 4, block.afterHigh);
+                base = block.next;
+                const double last = lanes == 8 ? _mm256_cvtsd_f64 (base) : after[lanes - 1];
+                if (exact ? last >= nearZero : ! binade.holds (last))
+                {
+                    // Exact steps may end anywhere; in a binade, the steps before the one that leaves it stand.
+                    int steps = lanes;
+                    if (! exact)
+                        for (steps = 0; binade.holds (after[steps]);)
+                            ++steps;
+                    if (steps > 0)
+                        phase = static_cast<float> (after[steps - 1]);
+                    i += steps;
+                    crossed = ! exact;
+                    break;
+                }
+                phase = static_cast<float> (last);
+                i += lanes;
+                index = _mm256_add_pd (index, eight);
+            }
+            if (! crossed)
+                continue;
+        }
+        if (i == count)
+            break;
+        phases[i] = static_cast<double> (phase);
+        const double next = static_cast<double> (phase) + increment + static_cast<double> (i) * incrementStep;
+        phase = std::fabs (phase) < nearZero ? static_cast<float> (next) : nextPhase (phase, increment + static_cast<double> (i) * incrementStep);
+        ++i;
+    }
+    return phase;
+}
+
+__attribute__ ((target ("avx2,fma"))) void addCosines (float* out, const double* phases, int count, double amplitude, double amplitudeStep) noexcept
+{
+    const __m256 a = _mm256_set1_ps (static_cast<float> (amplitude));
+    const __m256 da = _mm256_set1_ps (static_cast<float> (amplitudeStep));
+    __m256 lanes = _mm256_set_ps (7.0f, 6.0f, 5.0f, 4.0f, 3.0f, 2.0f, 1.0f, 0.0f);
+    const __m256 eight = _mm256_set1_ps (8.0f);
+    for (int i = 0; i < count; i += 8)
+    {
+        const __m256 x = _mm256_set_m128 (wrappedToFloat (_mm256_loadu_pd (phases + i + 4)), wrappedToFloat (_mm256_loadu_pd (phases + i)));
+        addEight (out + i, count - i, _mm256_fmadd_ps (lanes, da, a), x);
+        lanes = _mm256_add_ps (lanes, eight);
+    }
+}
+
+// Pieces of at most pieceLength samples: the chain's phases first, then the cosines.
+__attribute__ ((target ("avx2,fma"))) float addAvx2 (float* out, int count, float phase, double increment, double incrementStep,
+                                                    double amplitude, double amplitudeStep) noexcept
+{
+    alignas (32) double phases[pieceLength + 8];
+    for (int done = 0; done < count; done += pieceLength)
+    {
+        const int piece = std::min (pieceLength, count - done);
+        const auto offset = static_cast<double> (done);
+        phase = chainPhases (phases, piece, phase, increment + offset * incrementStep, incrementStep);
+        addCosines (out + done, phases, piece, amplitude + offset * amplitudeStep, amplitudeStep);
+    }
+    return phase;
+}
+
+// Lane for lane: base plus travelled (i, ...), with fused multiply-adds.
+__attribute__ ((target ("avx2,fma"))) inline __m256d travelled4 (__m256d i, __m256d base, __m256d first, __m256d halfStep, __m256d one) noexcept
+{
+    return _mm256_fmadd_pd (i, _mm256_fmadd_pd (_mm256_sub_pd (i, one), halfStep, first), base);
+}
+
+__attribute__ ((target ("avx2,fma"))) float addQuietAvx2 (float* out, int count, float phase, double increment, double incrementStep,
+                                                         double amplitude, double amplitudeStep) noexcept
+{
+    const auto start = static_cast<double> (phase);
+    const __m256d base = _mm256_set1_pd (start), first = _mm256_set1_pd (increment), halfStep = _mm256_set1_pd (0.5 * incrementStep);
+    const __m256d one = _mm256_set1_pd (1.0), eight = _mm256_set1_pd (8.0);
+    __m256d low = _mm256_set_pd (3.0, 2.0, 1.0, 0.0), high = _mm256_set_pd (7.0, 6.0, 5.0, 4.0);
+    const __m256 a = _mm256_set1_ps (static_cast<float> (amplitude)), da = _mm256_set1_ps (static_cast<float> (amplitudeStep));
+    __m256 lanes = _mm256_set_ps (7.0f, 6.0f, 5.0f, 4.0f, 3.0f, 2.0f, 1.0f, 0.0f);
+    const __m256 eightF = _mm256_set1_ps (8.0f);
+    for (int i = 0; i < count; i += 8)
+    {
+        const __m256 x = _mm256_set_m128 (wrappedToFloat (travelled4 (high, base, first, halfStep, one)),
+                                          wrappedToFloat (travelled4 (low, base, first, halfStep, one)));
+        addEight (out + i, count - i, _mm256_fmadd_ps (lanes, da, a), x);
+        low = _mm256_add_pd (low, eight);
+        high = _mm256_add_pd (high, eight);
+        lanes = _mm256_add_ps (lanes, eightF);
+    }
+    return static_cast<float> (start + travelled (static_cast<double> (count), increment, incrementStep));
+}
+
+bool processorHasAvx2() noexcept
+{
+    __builtin_cpu_init();
+    return __builtin_cpu_supports ("avx2") != 0 && __builtin_cpu_supports ("fma") != 0;
+}
+
+const bool avx2Available = processorHasAvx2();
+std::atomic<bool> avx2Allowed { true };
+#endif
+} // namespace
+
+float SegmentKernel::cosine (float x) noexcept
+{
+    float y = std::fabs (x);
+    const bool far = y > halfPi;
+    if (far)
+        y = pi - y;
+    const float z = y * y;
+    const float c = ((((((c6 * z + c5) * z + c4) * z + c3) * z + c2) * z + c1) * z) + 1.0f;
+    return far ? -c : c;
+}
+
+float SegmentKernel::add (float* out, int count, float phase, double increment, double incrementStep,
+                          double amplitude, double amplitudeStep) noexcept
+{
+#ifdef SEGMENT_KERNEL_AVX2
+    if (usesAvx2())
+        return addAvx2 (out, count, phase, increment, incrementStep, amplitude, amplitudeStep);
+#endif
+    return addScalar (out, count, phase, increment, incrementStep, amplitude, amplitudeStep);
+}
+
+float SegmentKernel::addQuiet (float* out, int count, float phase, double increment, double incrementStep,
+                               double amplitude, double amplitudeStep) noexcept
+{
+#ifdef SEGMENT_KERNEL_AVX2
+    if (usesAvx2())
+        return addQuietAvx2 (out, count, phase, increment, incrementStep, amplitude, amplitudeStep);
+#endif
+    return addQuietScalar (out, count, phase, increment, incrementStep, amplitude, amplitudeStep);
+}
+
+void SegmentKernel::allowAvx2 ([[maybe_unused]] bool allowed) noexcept
+{
+#ifdef SEGMENT_KERNEL_AVX2
+    avx2Allowed.store (allowed, std::memory_order_relaxed);
+#endif
+}
+
+bool SegmentKernel::usesAvx2() noexcept
+{
+#ifdef SEGMENT_KERNEL_AVX2
+    return avx2Available && avx2Allowed.load (std::memory_order_relaxed);
+#else
+    return false;
+#endif
+}

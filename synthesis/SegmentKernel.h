@@ -1,0 +1,32 @@
+#pragma once
+
+/** The inner loop of the synthesis: one stretch of one partial's segment, added into a block of floats.
+    The phase follows a single-precision chain: the phase of the next sample is the phase plus the sample's
+    increment, rounded to single precision, and the increments grow by a fixed step. Within a binade every
+    rounding depends on the increment alone, so the chain is computed eight samples at a time (rounded
+    increments and their running sums) wherever it stays within one, and sample by sample where it crosses
+    one. Each sample adds amplitude times a polynomial cosine of its phase, the amplitude ramping linearly.
+    Where the processor has AVX2 and FMA, eight samples go at once. */
+namespace SegmentKernel
+{
+/** Adds the count samples of a stretch that starts at phase with the given increment to out, and returns
+    the phase of the sample after the last. */
+float add (float* out, int count, float phase, double increment, double incrementStep,
+           double amplitude, double amplitudeStep) noexcept;
+
+/** As add, for a stretch too quiet for the chain's roundings to matter: the phase of sample i is
+    phase + i * (increment + (i - 1) * incrementStep / 2), computed in double, which the chain follows up to
+    its roundings. Returns the phase of the sample after the last, rounded to single precision. */
+float addQuiet (float* out, int count, float phase, double increment, double incrementStep,
+                double amplitude, double amplitudeStep) noexcept;
+
+/** Cosine of a phase in [-pi, pi] (single precision, within a few units in the last place). */
+float cosine (float x) noexcept;
+
+/** Lets the kernel use AVX2 where the processor has it (the default), or not, so that tests and benchmarks
+    can compare both paths; not while rendering. */
+void allowAvx2 (bool allowed) noexcept;
+
+/** True when the kernel uses AVX2. */
+bool usesAvx2() noexcept;
+} // namespace SegmentKernel

@@ -1,0 +1,86 @@
+#include "EagerSynthesizer.h"
+#include "NoteRecorder.h"
+
+#include "FixtureSounds.h"
+#include "synthesis/SegmentKernel.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <random>
+#include <string>
+#include <tuple>
+#include <vector>
+
+namespace
+{
+constexpr double rate = 48000.0;
+
+const FixtureSounds::Sound& sound (const std::string& name)
+{
+    for (const auto& s : FixtureSounds::testSounds())
+        if (s.name == name)
+            return s;
+    throw std::runtime_error ("no test note " + name);
+}
+
+// Level (dB) of the difference between two whole notes, relative to the reference note.
+double differenceLevel (const std::vector<double>& note, const std::vector<double>& reference)
+{
+    double difference = 0.0, energy = 0.0;
+    for (std::size_t k = 0; k < reference.size(); ++k)
+    {
+        difference += (note[k] - reference[k]) * (note[k] - reference[k]);
+        energy += reference[k] * reference[k];
+    }
+    return 10.0 * std::log10 (difference / energy);
+}
+
+// Each note of a real instrument, with the AVX2 code allowed (where the processor has it) and without.
+class RealInstrument : public ::testing::TestWithParam<std::tuple<std::string, bool>>
+{
+protected:
+    void SetUp() override { SegmentKernel::allowAvx2 (std::get<1> (GetParam())); }
+    void TearDown() override { SegmentKernel::allowAvx2 (true); }
+};
+} // namespace
+
+// Blocks of uneven sizes, as a host splitting its blocks at MIDI events gives them.
+TEST_P (RealInstrument, StaysWithinMinus100dBOfTheExactReferenceAtEveryTransposition)
+{
+    const auto& partials = sound (std::get<0> (GetParam())).partials;
+    ASSERT_GT (partials.size(), 10u);
+
+    NoteRecorder note;
+    note.synth.setSampleRate (rate);
+    note.synth.setPartials (partials);
+    std::vector<double> reference;
+    EagerSynthesizer eager (reference, rate);
+    eager.setPartials (partials);
+    const auto length = note.soundLength();
+    ASSERT_EQ (length, reference.size());
+
+    double previousRatio = 1.0;
+    for (int semitones = -24; semitones <= 24; semitones += 3)
+    {
+        const double ratio = std::pow (2.0, semitones / 12.0);
+        note.reset (ratio / previousRatio);
+        eager.reset (ratio / previousRatio);
+        previousRatio = ratio;
+
+        std::mt19937 random (static_cast<unsigned> (semitones + 100));
+        std::uniform_int_distribution<int> blockSize (1, 1024);
+        while (note.buffer.size() < length)
+        {
+            const int count = blockSize (random);
+            note.render (count);
+            eager.render (count);
+        }
+        note.buffer.resize (length);
+        EXPECT_LT (differenceLevel (note.buffer, reference), -100.0) << semitones << " semitones";
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P (Notes, RealInstrument,
+                          ::testing::Combine (::testing::Values ("violin", "guitar", "piano", "flute", "bells"), ::testing::Bool()),
+                          [] (const auto& info) { return std::get<0> (info.param) + (std::get<1> (info.param) ? "Avx2Allowed" : "Plain"); });
