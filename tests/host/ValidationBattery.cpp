@@ -89,12 +89,15 @@ protected:
     void SetUp() override { ASSERT_NE (host.description(), nullptr); }
     void TearDown() override { tone.deleteFile(); }
 
-    /** An instance that has analysed the 220 Hz tone, so notes sound. */
+    /** An instance that has analysed the 220 Hz tone, so notes sound, prepared to play. */
     std::unique_ptr<juce::AudioPluginInstance> playingInstance (double rate, int blockSize)
     {
         auto instance = host.instantiate (rate, blockSize);
         if (instance != nullptr)
+        {
             host.restoreBlob (*instance, hostedstate::sampleState (tone, 220.0, 176.0));
+            instance->prepareToPlay (rate, blockSize);
+        }
         return instance;
     }
 
@@ -160,7 +163,6 @@ TEST_P (Battery, SurvivesParameterFuzzWhileNotesPlay)
     ASSERT_NE (instance, nullptr);
     const auto parameters = PluginHost::ownParameters (*instance);
     ASSERT_EQ (parameters.size(), 4);
-    instance->prepareToPlay (48000.0, 512);
 
     std::mt19937 random (7);
     juce::AudioBuffer<float> buffer (2, 32);
@@ -272,7 +274,6 @@ TEST_P (Battery, FourThreadsSetParametersWhileAudioRuns)
     ASSERT_NE (instance, nullptr);
     const auto parameters = PluginHost::ownParameters (*instance);
     ASSERT_EQ (parameters.size(), 4);
-    instance->prepareToPlay (48000.0, 256);
 
     std::atomic<bool> audioDone { false };
     std::vector<std::thread> setters;
@@ -315,7 +316,6 @@ TEST_P (Battery, DoesNotAllocateOnTheAudioThreadAfterTheFirstBlock)
     ASSERT_NE (instance, nullptr);
     const auto parameters = PluginHost::ownParameters (*instance);
     ASSERT_EQ (parameters.size(), 4);
-    instance->prepareToPlay (48000.0, 512);
 
     const auto plugin = LoadedModule::find (binaryPathPart (host.formatName));
     ASSERT_NE (plugin.begin, 0u);
