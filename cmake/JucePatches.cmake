@@ -36,15 +36,35 @@ function(glossolaria_patch_plugin_client format wrapper patch)
 endfunction()
 
 # The VST3 wrapper reads the VST2-compatible state container (on in this build) trusting the
-# lengths inside it, so a damaged project file crashes the host before our state reader runs;
-# the patch checks every length against the data.
+# lengths inside it and inside JUCE's private trailer, so a damaged project file crashes the host
+# before our state reader runs; the patch checks every length against the data.
 function(glossolaria_patch_vst3_wrapper)
+  get_target_property(sources juce_audio_plugin_client_VST3 INTERFACE_SOURCES)
+  list(FILTER sources INCLUDE REGEX "/juce_audio_plugin_client_VST3\\.cpp$")
+  list(GET sources 0 client)
+  get_filename_component(client_dir "${client}" DIRECTORY)
+  get_filename_component(modules_dir "${client_dir}" DIRECTORY)
+
   glossolaria_patch_plugin_client(VST3 VST3/juce_VST3_Wrapper.cpp vst3-state-lengths.patch)
+
+  # JUCE 7.0.5's VST3 buffer mapping copies each input bus's channel map in every block: an
+  # allocation on the audio thread. The wrapper finds a corrected copy of the header first.
+  set(common_header "juce_audio_processors/format_types/juce_VST3Common.h")
+  file(READ "${modules_dir}/${common_header}" common)
+  string(REPLACE "const auto mapping = map[busIndex];" "const auto& mapping = map[busIndex];" corrected "${common}")
+  if(corrected STREQUAL common)
+    message(FATAL_ERROR "The VST3 buffer mapping fix does not apply to this JUCE (${modules_dir}).")
+  endif()
+  set(work "${CMAKE_BINARY_DIR}/juce-patched/juce_VST3Common.h.work")
+  file(WRITE "${work}" "${corrected}")
+  file(MAKE_DIRECTORY "${CMAKE_BINARY_DIR}/juce-patched/include/juce_audio_processors/format_types")
+  file(COPY_FILE "${work}" "${CMAKE_BINARY_DIR}/juce-patched/include/${common_header}" ONLY_IF_DIFFERENT)
+  target_include_directories(Glossolaria_VST3 BEFORE PRIVATE "${CMAKE_BINARY_DIR}/juce-patched/include")
 endfunction()
 
 # The LV2 wrapper's description fails the LV2 schema: the maintainer's e-mail is written as a
-# relative path instead of a mailto: address, the plug-in is not declared a doap:Project, parameters
-# carry port properties, and the UI lists a feature as extension data and the reverse.
+# relative path instead of a mailto: address, the plug-in is not declared a doap:Project, and the
+# UI lists a feature as extension data and the reverse.
 function(glossolaria_patch_lv2_wrapper)
   glossolaria_patch_plugin_client(LV2 LV2/juce_LV2_Client.cpp lv2-metadata.patch)
 endfunction()

@@ -41,7 +41,10 @@ void FrequencyParameter::setScaledValue (double scaledValue)
 {
     if (! std::isfinite (scaledValue))
         return; // -inf would map onto 0 Hz
-    setValue (frequencyFor (scaledValue));
+    // Rounding in exp and log would miss the ends of the range, even leave it (1 → 10000.000000000009 Hz).
+    const double frequency = scaledValue == 0.0 ? getMinValue() : scaledValue == 1.0 ? getMaxValue() : frequencyFor (scaledValue);
+    const bool inUnitRange = scaledValue >= 0.0 && scaledValue <= 1.0;
+    setValue (inUnitRange ? std::clamp (frequency, getMinValue(), getMaxValue()) : frequency);
 }
 
 double FrequencyParameter::scaledFor (double frequency) const

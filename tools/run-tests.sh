@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Builds everything and runs every test: the parameter framework under
-# ThreadSanitizer, lv2info on the LV2 bundle, then the unit, golden and host tests.
+# ThreadSanitizer, lv2info on the LV2 bundle, the unit, golden, host and real-host tests,
+# then two minutes of fuzzing per target under AddressSanitizer and UndefinedBehaviorSanitizer.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 source tools/env.sh
@@ -17,3 +18,5 @@ grep -q "Glossolaria" build/lv2info.txt
 echo "lv2info: the LV2 bundle describes $uri"
 
 ctest --test-dir build --output-on-failure -j"$JOBS"
+
+tools/run-fuzz.sh 120

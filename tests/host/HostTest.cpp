@@ -1,5 +1,7 @@
 // Loads the built plug-ins the way hosts do and checks what a host sees.
 #include "ExpectedIdentity.h"
+#include "HostedState.h"
+#include "PluginHost.h"
 #include "Vst3Factory.h"
 
 #include <juce_audio_formats/juce_audio_formats.h>
@@ -14,28 +16,6 @@
 namespace
 {
 const juce::File artefacts (GLOSSOLARIA_ARTEFACTS);
-
-std::unique_ptr<juce::AudioPluginFormat> makeFormat (const juce::String& name)
-{
-    if (name == "VST3")
-        return std::make_unique<juce::VST3PluginFormat>();
-    if (name == "LV2")
-        return std::make_unique<juce::LV2PluginFormat>();
-    return std::make_unique<juce::VSTPluginFormat>();
-}
-
-juce::String identifierFor (juce::AudioPluginFormat& format, const juce::String& name)
-{
-    if (name == "VST3")
-        return artefacts.getChildFile ("VST3/Glossolaria.vst3").getFullPathName();
-    if (name == "VST")
-        return artefacts.getChildFile ("VST/Glossolaria.so").getFullPathName();
-
-    // JUCE's LV2 host ignores LV2_PATH: it lists the bundles of a folder it is given, together
-    // with those installed on the system (a host package may have installed some).
-    const auto found = format.searchPathsForPlugins (juce::FileSearchPath (artefacts.getChildFile ("LV2").getFullPathName()), false);
-    return found.contains (GLOSSOLARIA_LV2_URI) ? juce::String (GLOSSOLARIA_LV2_URI) : juce::String();
-}
 
 struct DefaultParameter
 {
@@ -59,53 +39,27 @@ const DefaultParameter expectedParameters[] = {
 class HostedPlugin : public ::testing::TestWithParam<const char*>
 {
 protected:
-    void SetUp() override
-    {
-        manager.addFormat (makeFormat (GetParam()).release());
-        auto& format = *manager.getFormat (0);
-        const auto identifier = identifierFor (format, GetParam());
-        ASSERT_TRUE (identifier.isNotEmpty());
-        format.findAllTypesForFile (descriptions, identifier);
-        ASSERT_EQ (descriptions.size(), 1);
-    }
+    void SetUp() override { ASSERT_NE (host.description(), nullptr); }
 
-    std::unique_ptr<juce::AudioPluginInstance> instantiate (double sampleRate = 44100.0, int blockSize = 512)
-    {
-        juce::String error;
-        auto instance = manager.createPluginInstance (*descriptions[0], sampleRate, blockSize, error);
-        EXPECT_NE (instance, nullptr) << error;
-        return instance;
-    }
+    std::unique_ptr<juce::AudioPluginInstance> instantiate() { return host.instantiate(); }
 
-    juce::AudioPluginFormatManager manager;
-    juce::OwnedArray<juce::PluginDescription> descriptions;
+    PluginHost host { GetParam() };
 };
 
-// The plug-in's own parameters in its order. The VST3 and LV2 wrappers add a bypass
-// switch of their own, and JUCE's LV2 host lists parameters sorted by symbol.
 juce::Array<juce::AudioProcessorParameter*> ownParameters (const juce::AudioPluginInstance& instance)
 {
-    juce::Array<juce::AudioProcessorParameter*> own;
-    for (const auto& expected : expectedParameters)
-        for (auto* parameter : instance.getParameters())
-            if (parameter->getName (64) == expected.name)
-                own.add (parameter);
-    return own;
+    return PluginHost::ownParameters (instance);
 }
 
 bool listsInPluginOrder (const juce::AudioPluginInstance& instance)
 {
-    juce::StringArray names;
-    for (auto* parameter : instance.getParameters())
-        if (parameter->getName (64) != "Bypass")
-            names.add (parameter->getName (64));
-    return names == juce::StringArray ("Sample Pitch", "Frequency Resolution", "Last Sample Path", "Reverse");
+    return PluginHost::listedNames (instance) == juce::StringArray ("Sample Pitch", "Frequency Resolution", "Last Sample Path", "Reverse");
 }
 } // namespace
 
 TEST_P (HostedPlugin, DescribesTheInstrument)
 {
-    const auto& description = *descriptions[0];
+    const auto& description = *host.description();
     EXPECT_EQ (description.name, "Glossolaria");
     EXPECT_EQ (description.manufacturerName, "Harrowgate Labs");
     EXPECT_TRUE (description.isInstrument);
@@ -222,25 +176,12 @@ namespace
 {
 std::unique_ptr<juce::AudioPluginInstance> makeVst3Instance()
 {
-    juce::AudioPluginFormatManager manager;
-    manager.addFormat (new juce::VST3PluginFormat());
-    juce::OwnedArray<juce::PluginDescription> found;
-    manager.getFormat (0)->findAllTypesForFile (found, artefacts.getChildFile ("VST3/Glossolaria.vst3").getFullPathName());
-    if (found.size() != 1)
-        return nullptr;
-    juce::String error;
-    return manager.createPluginInstance (*found[0], 44100.0, 512, error);
+    return PluginHost ("VST3").instantiate();
 }
 
-/** The component state the VST3 host holds for the plug-in. */
 juce::MemoryBlock componentState (juce::AudioPluginInstance& instance)
 {
-    juce::MemoryBlock hostState, container;
-    instance.getStateInformation (hostState);
-    if (const auto xml = juce::AudioProcessor::getXmlFromBinary (hostState.getData(), (int) hostState.getSize()))
-        if (auto* component = xml->getChildByName ("IComponent"))
-            container.fromBase64Encoding (component->getAllSubText());
-    return container;
+    return PluginHost::componentState (instance);
 }
 
 /** Hands the plug-in a component state as a VST3 host restoring a project would. */
@@ -335,78 +276,6 @@ TEST (Vst3State, IsTheBankChunkContainerAroundTheBlob)
 
 namespace
 {
-juce::MemoryBlock stateBlob (const juce::String& xml)
-{
-    juce::MemoryOutputStream out;
-    out.writeInt (0x21324356);
-    out.writeInt ((int) xml.getNumBytesAsUTF8());
-    out.write (xml.toRawUTF8(), xml.getNumBytesAsUTF8());
-    out.writeByte (0);
-    return out.getMemoryBlock();
-}
-
-// A 220 Hz tone with harmonics of amplitude 0.4, 0.2 and 0.1.
-// Named per format: CTest runs the formats' tests in parallel.
-juce::File writeHarmonicTone (const juce::String& format)
-{
-    const auto file = juce::File::getSpecialLocation (juce::File::tempDirectory)
-                          .getChildFile ("glossolaria host tone " + format + ".wav");
-    const double rate = 44100.0;
-    juce::AudioBuffer<float> tone (1, 44100);
-    for (int i = 0; i < tone.getNumSamples(); ++i)
-    {
-        const double t = i / rate, w = juce::MathConstants<double>::twoPi * 220.0 * t;
-        tone.setSample (0, i, (float) (0.4 * std::cos (w) + 0.2 * std::cos (2.0 * w) + 0.1 * std::cos (3.0 * w)));
-    }
-    file.deleteFile();
-    auto stream = file.createOutputStream();
-    juce::WavAudioFormat wav;
-    std::unique_ptr<juce::AudioFormatWriter> writer (wav.createWriterFor (stream.get(), rate, 1, 24, {}, 0));
-    stream.release();
-    writer->writeFromAudioSampleBuffer (tone, 0, tone.getNumSamples());
-    return file;
-}
-
-// Hands the plug-in our own state blob the way each format's host would store it.
-void restorePluginBlob (juce::AudioPluginInstance& instance, const juce::String& format, const juce::MemoryBlock& blob)
-{
-    if (format == "VST")
-    {
-        juce::VSTPluginFormat::setChunkData (&instance, blob.getData(), (int) blob.getSize(), false);
-        return;
-    }
-    juce::MemoryBlock hostState;
-    instance.getStateInformation (hostState);
-    if (format == "LV2")
-    {
-        // The LV2 state is text that carries the plug-in's blob in JUCE's base64 form.
-        const auto text = hostState.toString();
-        const auto start = text.indexOf ("StateString> \"") + 14;
-        const auto oldBlob = text.substring (start, text.indexOf (start, "\""));
-        const auto replaced = text.replace (oldBlob, blob.toBase64Encoding());
-        instance.setStateInformation (replaced.toRawUTF8(), (int) replaced.getNumBytesAsUTF8());
-        return;
-    }
-    auto xml = juce::AudioProcessor::getXmlFromBinary (hostState.getData(), (int) hostState.getSize());
-    auto* component = xml->getChildByName ("IComponent");
-    juce::MemoryBlock container;
-    container.fromBase64Encoding (component->getAllSubText());
-    container.setSize (176);
-    container.append (blob.getData(), blob.getSize());
-    auto* bytes = static_cast<char*> (container.getData());
-    const auto putBigEndian = [bytes] (int offset, juce::uint32 value) {
-        for (int i = 0; i < 4; ++i)
-            bytes[offset + i] = (char) (value >> (24 - 8 * i));
-    };
-    putBigEndian (20, (juce::uint32) container.getSize() - 24);
-    putBigEndian (172, (juce::uint32) blob.getSize());
-    component->deleteAllTextElements();
-    component->addTextElement (container.toBase64Encoding());
-    juce::MemoryBlock newState;
-    juce::AudioProcessor::copyXmlToBinary (*xml, newState);
-    instance.setStateInformation (newState.getData(), (int) newState.getSize());
-}
-
 double amplitudeAt (const juce::AudioBuffer<float>& buffer, double frequency, double rate)
 {
     std::complex<double> sum;
@@ -423,23 +292,12 @@ class RestoredSample : public ::testing::TestWithParam<const char*>
 
 TEST_P (RestoredSample, PlaysTheAnalysedPartialsTransposedByTheNote)
 {
-    const auto tone = writeHarmonicTone (GetParam());
-    juce::AudioPluginFormatManager manager;
-    manager.addFormat (makeFormat (GetParam()).release());
-    juce::OwnedArray<juce::PluginDescription> found;
-    manager.getFormat (0)->findAllTypesForFile (found, identifierFor (*manager.getFormat (0), GetParam()));
-    ASSERT_EQ (found.size(), 1);
-    juce::String error;
+    const auto tone = hostedstate::writeHarmonicTone();
+    PluginHost host (GetParam());
     const double rate = 48000.0;
-    auto instance = manager.createPluginInstance (*found[0], rate, 480, error);
-    ASSERT_NE (instance, nullptr) << error;
-
-    juce::XmlElement state ("Glossolaria");
-    state.setAttribute ("SamplePitch", "220");
-    state.setAttribute ("FrequencyResolution", "176");
-    state.setAttribute ("LastSamplePath", tone.getFullPathName());
-    state.setAttribute ("Reverse", "0");
-    restorePluginBlob (*instance, GetParam(), stateBlob (state.toString (juce::XmlElement::TextFormat().singleLine().withoutHeader())));
+    auto instance = host.instantiate (rate, 480);
+    ASSERT_NE (instance, nullptr);
+    host.restoreBlob (*instance, hostedstate::sampleState (tone, 220.0, 176.0));
 
     instance->prepareToPlay (rate, 480);
     juce::AudioBuffer<float> output (2, 24000), block (2, 480);
@@ -468,10 +326,3 @@ TEST_P (RestoredSample, PlaysTheAnalysedPartialsTransposedByTheNote)
 
 INSTANTIATE_TEST_SUITE_P (Formats, RestoredSample, ::testing::Values ("VST3", "LV2", "VST"),
                           [] (const auto& info) { return std::string (info.param); });
-
-int main (int argc, char** argv)
-{
-    juce::ScopedJuceInitialiser_GUI juce;
-    ::testing::InitGoogleTest (&argc, argv);
-    return RUN_ALL_TESTS();
-}

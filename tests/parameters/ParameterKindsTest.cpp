@@ -13,6 +13,7 @@
 #include <limits>
 #include <ostream>
 #include <string>
+#include <utility>
 
 using namespace veldrin;
 
@@ -115,6 +116,19 @@ TEST (FrequencyParameter, KnownPointsOfTheDefaultRanges)
 
     FrequencyParameter resolution ("Frequency Resolution", 30.0, 10000.0, 40.0);
     EXPECT_NEAR (resolution.getScaledValue(), std::log (40.0 / 30.0) / std::log (10000.0 / 30.0), 1e-12);
+}
+
+// A host's full-scale position must give the range's end exactly, not a hair beyond it.
+TEST (FrequencyParameter, EndsOfTheScaleAreTheEndsOfTheRange)
+{
+    for (const auto& [minimum, maximum] : { std::pair (50.0, 10000.0), std::pair (30.0, 10000.0) })
+    {
+        FrequencyParameter frequency ("Frequency", minimum, maximum, 440.0);
+        frequency.setScaledValue (1.0);
+        EXPECT_EQ (frequency.getValue(), maximum);
+        frequency.setScaledValue (0.0);
+        EXPECT_EQ (frequency.getValue(), minimum);
+    }
 }
 
 struct TextCase

@@ -6,6 +6,8 @@
 #include <cstdlib>
 #include <new>
 
+#include <execinfo.h>
+
 extern "C"
 {
 void* __libc_malloc (std::size_t);
@@ -18,13 +20,31 @@ void __libc_free (void*);
 namespace
 {
 thread_local bool counting = false;
+std::atomic<std::uintptr_t> callersBegin { 0 };
+std::atomic<std::uintptr_t> callersEnd { 0 };
 std::atomic<long> allocationCount { 0 };
 std::atomic<long> freeCount { 0 };
 std::atomic<std::size_t> byteCount { 0 };
 
+bool hasCallerInRange() noexcept
+{
+    const auto begin = callersBegin.load(), end = callersEnd.load();
+    if (begin == end)
+        return true;
+    // The unwinder may allocate: not counted, and not walked again.
+    counting = false;
+    void* frames[64];
+    const int depth = backtrace (frames, 64);
+    counting = true;
+    for (int i = 0; i < depth; ++i)
+        if (reinterpret_cast<std::uintptr_t> (frames[i]) >= begin && reinterpret_cast<std::uintptr_t> (frames[i]) < end)
+            return true;
+    return false;
+}
+
 void countAllocation (std::size_t size) noexcept
 {
-    if (! counting)
+    if (! counting || ! hasCallerInRange())
         return;
     allocationCount.fetch_add (1, std::memory_order_relaxed);
     byteCount.fetch_add (size, std::memory_order_relaxed);
@@ -64,6 +84,15 @@ HeapCounter::~HeapCounter() { counting = false; }
 long HeapCounter::allocations() noexcept { return allocationCount.load(); }
 long HeapCounter::frees() noexcept { return freeCount.load(); }
 std::size_t HeapCounter::bytes() noexcept { return byteCount.load(); }
+
+void HeapCounter::countOnlyCallersIn (std::uintptr_t begin, std::uintptr_t end) noexcept
+{
+    // The first walk loads the unwinder, which allocates.
+    void* frames[4];
+    backtrace (frames, 4);
+    callersBegin = begin;
+    callersEnd = end;
+}
 
 void HeapCounter::reset() noexcept
 {

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
 
 /** Counts heap allocations and frees made on the calling thread while an instance exists.
     Linking HeapCounter.cpp replaces the global operator new and delete and the C allocator. */
@@ -27,4 +28,8 @@ public:
 
     /** Sets the counts back to zero. */
     static void reset() noexcept;
+
+    /** From now on counts only allocations with a caller in the code from begin to end, somewhere
+        up the stack: a plug-in's among its host's. Both zero count every allocation again. */
+    static void countOnlyCallersIn (std::uintptr_t begin, std::uintptr_t end) noexcept;
 };

@@ -1,0 +1,11 @@
+#pragma once
+
+#include "parameters/ConcurrentParameterSet.h"
+
+/** The instrument's four parameters in their host order, with direct dispatch on,
+    so that a state read applies its values before it returns. */
+class InstrumentParameters : public veldrin::ConcurrentParameterSet
+{
+public:
+    InstrumentParameters();
+};

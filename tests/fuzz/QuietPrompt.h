@@ -1,0 +1,14 @@
+#pragma once
+
+#include "analysis/AnalysisPrompt.h"
+
+/** Answers no question and shows nothing: a fuzzing run reads thousands of refused files. */
+class QuietPrompt : public AnalysisPrompt
+{
+public:
+    void jobStarted (const juce::String&) override {}
+    void setStatus (const juce::String&) override {}
+    bool askOkCancel (const juce::String&, const juce::String&) override { return false; }
+    void showWarning (const juce::String&, const juce::String&) override {}
+    void jobFinished() override {}
+};
