@@ -13,3 +13,10 @@ juce::SynthesiserVoice* GlossolariaSynthesiser::findVoiceToSteal (juce::Synthesi
             oldest = voice;
     return oldest;
 }
+
+void GlossolariaSynthesiser::renderVoices (juce::AudioBuffer<float>& outputAudio, int startSample, int numSamples)
+{
+    for (auto* voice : voices)
+        if (voice->getCurrentlyPlayingNote() >= 0)
+            voice->renderNextBlock (outputAudio, startSample, numSamples);
+}

@@ -15,4 +15,9 @@ protected:
     juce::SynthesiserVoice* findVoiceToSteal (juce::SynthesiserSound* soundToPlay,
                                               int midiChannel,
                                               int midiNoteNumber) const override;
+
+    /** Renders only the voices holding a note: a silent voice costs no call. */
+    void renderVoices (juce::AudioBuffer<float>& outputAudio, int startSample, int numSamples) override;
+
+    using juce::Synthesiser::renderVoices;
 };

@@ -26,25 +26,32 @@ constexpr float c4 = 1.0f / 40320.0f;
 constexpr float c5 = -1.0f / 3628800.0f;
 constexpr float c6 = 1.0f / 479001600.0f;
 
-double wrapped (double phase) noexcept
+// Nearest integer, ties to even, for |x| < 2^51: plain arithmetic, which vectorises without SSE4.1.
+inline double roundedToInteger (double x) noexcept
 {
-    return phase - twoPi * std::nearbyint (phase * oneOverTwoPi);
+    constexpr double shifter = 6755399441055744.0; // 1.5 * 2^52
+    return (x + shifter) - shifter;
+}
+
+inline double wrapped (double phase) noexcept
+{
+    return phase - twoPi * roundedToInteger (phase * oneOverTwoPi);
+}
+
+// Written without branches so that loops over it vectorise.
+inline float cosineOf (float x) noexcept
+{
+    // Beyond pi/2 the cosine is minus that of pi - |x|.
+    const float a = std::fabs (x);
+    const float y = std::min (a, pi - a);
+    const float z = y * y;
+    const float c = ((((((c6 * z + c5) * z + c4) * z + c3) * z + c2) * z + c1) * z) + 1.0f;
+    return std::copysign (1.0f, halfPi - a) * c;
 }
 
 float nextPhase (float phase, double increment) noexcept
 {
     return static_cast<float> (static_cast<double> (phase) + increment);
-}
-
-float addScalar (float* out, int count, float phase, double increment, double incrementStep, double amplitude, double amplitudeStep) noexcept
-{
-    for (int i = 0; i < count; ++i)
-    {
-        const double k = static_cast<double> (i);
-        out[i] += static_cast<float> (amplitude + k * amplitudeStep) * SegmentKernel::cosine (static_cast<float> (wrapped (phase)));
-        phase = nextPhase (phase, increment + k * incrementStep);
-    }
-    return phase;
 }
 
 // The exact sum of the increments before sample i.
@@ -53,14 +60,124 @@ double travelled (double i, double increment, double incrementStep) noexcept
     return i * (increment + 0.5 * (i - 1.0) * incrementStep);
 }
 
+double powerOfTwo (int exponent) noexcept
+{
+    const auto bits = static_cast<std::uint64_t> (exponent + 1023) << 52;
+    double value;
+    std::memcpy (&value, &bits, sizeof value);
+    return value;
+}
+
+/** The binade of a normal single-precision phase: the spacing of single-precision values in it, and the
+    bound the chain, which only ever rises, must not pass to stay in it. */
+struct Binade
+{
+    explicit Binade (float phase) noexcept
+    {
+        std::uint32_t bits;
+        std::memcpy (&bits, &phase, sizeof bits);
+        const int exponent = static_cast<int> ((bits >> 23) & 0xffu) - 127;
+        spacing = powerOfTwo (exponent - 23);
+        positive = phase > 0.0f;
+        bound = positive ? powerOfTwo (exponent + 1) : -powerOfTwo (exponent);
+    }
+
+    bool holds (double value) const noexcept { return positive ? value < bound : value <= bound; }
+
+    double spacing, bound;
+    bool positive;
+};
+
+constexpr int pieceLength = 256;
+
+// Below this magnitude the chain's roundings are at most 2^-22 rad each: the phase takes the exact
+// increments there, which spares the many binades around zero.
+constexpr double nearZero = 4.0;
+
+// The chain's step from sample i, taken alone.
+float singleStep (float phase, int i, double increment, double incrementStep) noexcept
+{
+    const double next = static_cast<double> (phase) + increment + static_cast<double> (i) * incrementStep;
+    return std::fabs (phase) < nearZero ? static_cast<float> (next) : nextPhase (phase, increment + static_cast<double> (i) * incrementStep);
+}
+
+// The chain for count samples into phases; returns the phase after the last. Within a binade the rounded
+// increments do not depend on the phase, so each step waits on the last for one exact addition only.
+float chainPhasesScalar (double* phases, int count, float phase, double increment, double incrementStep) noexcept
+{
+    int i = 0;
+    while (i < count)
+    {
+        double at = static_cast<double> (phase);
+        if (std::fabs (phase) < nearZero)
+        {
+            for (; i < count && std::fabs (at) < nearZero; ++i)
+            {
+                phases[i] = at;
+                at += increment + static_cast<double> (i) * incrementStep;
+            }
+            phase = static_cast<float> (at);
+            continue;
+        }
+        if (std::fpclassify (phase) == FP_NORMAL)
+        {
+            const Binade binade (phase);
+            const double perSpacing = 1.0 / binade.spacing;
+            for (; i < count; ++i)
+            {
+                const double step = roundedToInteger ((increment + static_cast<double> (i) * incrementStep) * perSpacing) * binade.spacing;
+                if (! binade.holds (at + step))
+                    break;
+                phases[i] = at;
+                at += step;
+            }
+            phase = static_cast<float> (at);
+            if (i == count)
+                break;
+        }
+        phases[i] = static_cast<double> (phase);
+        phase = singleStep (phase, i, increment, incrementStep);
+        ++i;
+    }
+    return phase;
+}
+
+void addCosinesScalar (float* out, const double* phases, int count, double amplitude, double amplitudeStep) noexcept
+{
+    const auto a = static_cast<float> (amplitude), da = static_cast<float> (amplitudeStep);
+    for (int i = 0; i < count; ++i)
+        out[i] += (a + static_cast<float> (i) * da) * cosineOf (static_cast<float> (wrapped (phases[i])));
+}
+
+using Chain = float (*) (double*, int, float, double, double) noexcept;
+using Cosines = void (*) (float*, const double*, int, double, double) noexcept;
+
+// Pieces of at most pieceLength samples: the chain's phases first, then the cosines.
+template <Chain chain, Cosines cosines>
+float addInPieces (float* out, int count, float phase, double increment, double incrementStep, double amplitude, double amplitudeStep) noexcept
+{
+    alignas (32) double phases[pieceLength + 8];
+    for (int done = 0; done < count; done += pieceLength)
+    {
+        const int piece = std::min (pieceLength, count - done);
+        const auto offset = static_cast<double> (done);
+        phase = chain (phases, piece, phase, increment + offset * incrementStep, incrementStep);
+        cosines (out + done, phases, piece, amplitude + offset * amplitudeStep, amplitudeStep);
+    }
+    return phase;
+}
+
 float addQuietScalar (float* out, int count, float phase, double increment, double incrementStep, double amplitude, double amplitudeStep) noexcept
 {
     const auto start = static_cast<double> (phase);
-    for (int i = 0; i < count; ++i)
+    double phases[pieceLength];
+    for (int done = 0; done < count; done += pieceLength)
     {
-        const double k = static_cast<double> (i);
-        const auto x = static_cast<float> (wrapped (start + travelled (k, increment, incrementStep)));
-        out[i] += static_cast<float> (amplitude + k * amplitudeStep) * SegmentKernel::cosine (x);
+        const int piece = std::min (pieceLength, count - done);
+        for (int i = 0; i < piece; ++i)
+            phases[i] = start + travelled (static_cast<double> (done + i), increment, incrementStep);
+        const auto offset = static_cast<double> (done);
+        addCosinesScalar (out + done, phases, piece, amplitude + offset * amplitudeStep, amplitudeStep);
     }
     return static_cast<float> (start + travelled (static_cast<double> (count), increment, incrementStep));
 }
@@ -106,39 +223,6 @@ __attribute__ ((target ("avx2,fma"))) inline __m256d runningSums (__m256d q) noe
     return _mm256_add_pd (q, _mm256_blend_pd (_mm256_permute4x64_pd (q, 0x40), zero, 0x3));
 }
 
-double powerOfTwo (int exponent) noexcept
-{
-    const auto bits = static_cast<std::uint64_t> (exponent + 1023) << 52;
-    double value;
-    std::memcpy (&value, &bits, sizeof value);
-    return value;
-}
-
-/** The binade of a normal single-precision phase: the spacing of single-precision values in it, and the
-    bound the chain, which only ever rises, must not pass to stay in it. */
-struct Binade
-{
-    explicit Binade (float phase) noexcept
-    {
-        std::uint32_t bits;
-        std::memcpy (&bits, &phase, sizeof bits);
-        const int exponent = static_cast<int> ((bits >> 23) & 0xffu) - 127;
-        spacing = powerOfTwo (exponent - 23);
-        positive = phase > 0.0f;
-        bound = positive ? powerOfTwo (exponent + 1) : -powerOfTwo (exponent);
-    }
-
-    bool holds (double value) const noexcept { return positive ? value < bound : value <= bound; }
-
-    double spacing, bound;
-    bool positive;
-};
-
-constexpr int pieceLength = 256;
-
-// Below this magnitude the chain's roundings are at most 2^-22 rad each: the phase takes the exact
-// increments there, which spares the many binades around zero.
-constexpr double nearZero = 4.0;
 
 /** Eight steps of the chain from base (all lanes), with the increments of steps index, index + 1, ...
     rounded to spacing (or not at all when spacing is 0): the phases of the eight samples go to phases, and
@@ -176,7 +260,7 @@ __attribute__ ((target ("avx2,fma"))) inline ChainBlock chainBlock (double* phas
 // chain stays in one binade, eight steps at a time take the running sums of the rounded increments, which do
 // not depend on the phase, so only one addition per eight steps waits for the last. A step that leaves the
 // binade is taken alone.
-__attribute__ ((target ("avx2,fma"))) float chainPhases (double* phases, int count, float phase, double increment, double incrementStep) noexcept
+__attribute__ ((target ("avx2,fma"))) float chainPhasesAvx2 (double* phases, int count, float phase, double increment, double incrementStep) noexcept
 {
     const __m256d firstIncrement = _mm256_set1_pd (increment), step = _mm256_set1_pd (incrementStep);
     const __m256d eight = _mm256_set1_pd (8.0);
@@ -224,14 +308,13 @@ __attribute__ ((target ("avx2,fma"))) float chainPhases (double* phases, int cou
         if (i == count)
             break;
         phases[i] = static_cast<double> (phase);
-        const double next = static_cast<double> (phase) + increment + static_cast<double> (i) * incrementStep;
-        phase = std::fabs (phase) < nearZero ? static_cast<float> (next) : nextPhase (phase, increment + static_cast<double> (i) * incrementStep);
+        phase = singleStep (phase, i, increment, incrementStep);
         ++i;
     }
     return phase;
 }
 
-__attribute__ ((target ("avx2,fma"))) void addCosines (float* out, const double* phases, int count, double amplitude, double amplitudeStep) noexcept
+__attribute__ ((target ("avx2,fma"))) void addCosinesAvx2 (float* out, const double* phases, int count, double amplitude, double amplitudeStep) noexcept
 {
     const __m256 a = _mm256_set1_ps (static_cast<float> (amplitude));
     const __m256 da = _mm256_set1_ps (static_cast<float> (amplitudeStep));
@@ -243,21 +326,6 @@ __attribute__ ((target ("avx2,fma"))) void addCosines (float* out, const double*
         addEight (out + i, count - i, _mm256_fmadd_ps (lanes, da, a), x);
         lanes = _mm256_add_ps (lanes, eight);
     }
-}
-
-// Pieces of at most pieceLength samples: the chain's phases first, then the cosines.
-__attribute__ ((target ("avx2,fma"))) float addAvx2 (float* out, int count, float phase, double increment, double incrementStep,
-                                                    double amplitude, double amplitudeStep) noexcept
-{
-    alignas (32) double phases[pieceLength + 8];
-    for (int done = 0; done < count; done += pieceLength)
-    {
-        const int piece = std::min (pieceLength, count - done);
-        const auto offset = static_cast<double> (done);
-        phase = chainPhases (phases, piece, phase, increment + offset * incrementStep, incrementStep);
-        addCosines (out + done, phases, piece, amplitude + offset * amplitudeStep, amplitudeStep);
-    }
-    return phase;
 }
 
 // Lane for lane: base plus travelled (i, ...), with fused multiply-adds.
@@ -301,13 +369,7 @@ std::atomic<bool> avx2Allowed { true };
 
 float SegmentKernel::cosine (float x) noexcept
 {
-    float y = std::fabs (x);
-    const bool far = y > halfPi;
-    if (far)
-        y = pi - y;
-    const float z = y * y;
-    const float c = ((((((c6 * z + c5) * z + c4) * z + c3) * z + c2) * z + c1) * z) + 1.0f;
-    return far ? -c : c;
+    return cosineOf (x);
 }
 
 float SegmentKernel::add (float* out, int count, float phase, double increment, double incrementStep,
@@ -315,9 +377,9 @@ float SegmentKernel::add (float* out, int count, float phase, double increment, 
 {
 #ifdef SEGMENT_KERNEL_AVX2
     if (usesAvx2())
-        return addAvx2 (out, count, phase, increment, incrementStep, amplitude, amplitudeStep);
+        return addInPieces<chainPhasesAvx2, addCosinesAvx2> (out, count, phase, increment, incrementStep, amplitude, amplitudeStep);
 #endif
-    return addScalar (out, count, phase, increment, incrementStep, amplitude, amplitudeStep);
+    return addInPieces<chainPhasesScalar, addCosinesScalar> (out, count, phase, increment, incrementStep, amplitude, amplitudeStep);
 }
 
 float SegmentKernel::addQuiet (float* out, int count, float phase, double increment, double incrementStep,

@@ -6,7 +6,8 @@
     rounding depends on the increment alone, so the chain is computed eight samples at a time (rounded
     increments and their running sums) wherever it stays within one, and sample by sample where it crosses
     one. Each sample adds amplitude times a polynomial cosine of its phase, the amplitude ramping linearly.
-    Where the processor has AVX2 and FMA, eight samples go at once. */
+    The phases of a stretch are computed first, then the cosines, which the compiler vectorises on any
+    processor; where the processor has AVX2 and FMA, eight samples go at once in both. */
 namespace SegmentKernel
 {
 /** Adds the count samples of a stretch that starts at phase with the given increment to out, and returns

@@ -1,5 +1,6 @@
 #include "VoiceHarness.h"
 
+#include "synthesis/LorisSound.h"
 #include "tests/synthesis/TestPartials.h"
 
 #include <gtest/gtest.h>
@@ -110,3 +111,47 @@ INSTANTIATE_TEST_SUITE_P (Synthesiser, BlockSplitting,
         SplitCase { "NotesAt1And7", { { 1, 69 }, { 7, 76 } } },
         SplitCase { "NotesAt3And4And40", { { 3, 81 }, { 4, 64 }, { 40, 69 } } }),
     [] (const auto& test) { return test.param.name; });
+
+namespace
+{
+// A voice that counts the blocks it is asked to render and ends its note after one.
+struct CountingVoice : juce::SynthesiserVoice
+{
+    bool canPlaySound (juce::SynthesiserSound*) override { return true; }
+    void startNote (int, float, juce::SynthesiserSound*, int) override {}
+    void stopNote (float, bool) override { clearCurrentNote(); }
+    void pitchWheelMoved (int) override {}
+    void controllerMoved (int, int) override {}
+    void renderNextBlock (juce::AudioBuffer<float>&, int, int) override
+    {
+        ++rendered;
+        clearCurrentNote();
+    }
+    using juce::SynthesiserVoice::renderNextBlock;
+
+    int rendered = 0;
+};
+} // namespace
+
+TEST (Synthesiser, RendersOnlyTheVoicesHoldingANote)
+{
+    GlossolariaSynthesiser synth;
+    synth.setCurrentPlaybackSampleRate (rate);
+    synth.addSound (new LorisSound());
+    std::vector<CountingVoice*> voices;
+    for (int index = 0; index < 4; ++index)
+        voices.push_back (static_cast<CountingVoice*> (synth.addVoice (new CountingVoice())));
+
+    juce::AudioBuffer<float> buffer (2, 64);
+    juce::MidiBuffer midi;
+    synth.renderNextBlock (buffer, midi, 0, 64);
+    midi.addEvent (juce::MidiMessage::noteOn (1, 60, (juce::uint8) 100), 0);
+    synth.renderNextBlock (buffer, midi, 0, 64);
+    midi.clear();
+    synth.renderNextBlock (buffer, midi, 0, 64);
+
+    int total = 0;
+    for (const auto* voice : voices)
+        total += voice->rendered;
+    EXPECT_EQ (total, 1);
+}
