@@ -3,14 +3,9 @@
 namespace veldrin
 {
 
-namespace
-{
-constexpr size_t firstBlockSize = 16;
-}
-
 EventQueue::Block::Block (size_t numSlots) : slots (new Event*[numSlots]), mask (numSlots - 1) {}
 
-EventQueue::EventQueue() : largestBlockSize (firstBlockSize)
+EventQueue::EventQueue (size_t firstBlockSize) : largestBlockSize (firstBlockSize)
 {
     auto* first = new Block (firstBlockSize);
     first->next.store (first, std::memory_order_relaxed);

@@ -10,13 +10,13 @@ namespace veldrin
 class Event;
 
 /** A lock-free FIFO of event pointers for one producing and one consuming thread at a time.
-    It is a ring of blocks (16 slots first, then doubling); blocks are kept for reuse until the
+    It is a ring of blocks (16 slots first unless chosen, then doubling); blocks are kept for reuse until the
     queue is destroyed, so once warmed up a push never allocates. */
 class EventQueue
 {
 public:
-    /** Creates the queue with one empty block of 16 slots. */
-    EventQueue();
+    /** Creates the queue with one empty block of firstBlockSize slots (a power of two). */
+    explicit EventQueue (size_t firstBlockSize = 16);
     /** Frees the blocks; entries still queued are not touched. */
     ~EventQueue();
     EventQueue (const EventQueue&) = delete;
