@@ -3,8 +3,6 @@
 #include "SegmentKernel.h"
 #include "WrapPhase.h"
 
-#include "loris/Exception.h"
-
 #include <algorithm>
 #include <utility>
 
@@ -29,9 +27,7 @@ void RealtimeSynthesizer::install (SynthesisContent& content) noexcept
     tables.swap (content.tables);
     quietAmplitude = tables != nullptr ? quietFraction * tables->getLoudest() : 0.0;
     states.swap (content.states);
-    stamps.swap (content.stamps);
     active.swap (content.active);
-    note = 1;
     ratio = 1.0;
     rewind();
 }
@@ -42,16 +38,10 @@ void RealtimeSynthesizer::setPartials (const Loris::PartialList& partials)
     install (content);
 }
 
-// Records pick up the ratio when they start, and a new mark value leaves the last note's schedule
-// marks behind, so a note start costs the same whatever the length of the sound.
+// Records pick up the ratio when they start, so a note start costs the same whatever the length of the sound.
 void RealtimeSynthesizer::reset (double factor) noexcept
 {
     ratio *= factor;
-    if (++note == 0)
-    {
-        std::fill (stamps.begin(), stamps.end(), std::uint8_t { 0 });
-        note = 1;
-    }
     rewind();
 }
 
@@ -63,26 +53,22 @@ void RealtimeSynthesizer::rewind() noexcept
     numActive = 0;
 }
 
-void RealtimeSynthesizer::render (float* out, int count)
+void RealtimeSynthesizer::render (float* out, int count) noexcept
 {
     advance (count);
     generate (out, count);
 }
 
 // Records are in ascending start order, so the first one starting beyond the block ends the search.
-void RealtimeSynthesizer::advance (int count)
+void RealtimeSynthesizer::advance (int count) noexcept
 {
     totalSamples += count;
-    for (std::size_t n = 0; n < numActive; ++n)
-        schedule (active[n], count);
-
     while (nextRecord < numRecords())
     {
         const auto& record = tables->record (static_cast<std::size_t> (nextRecord));
         if (static_cast<std::int64_t> (sampleIndex (tables->entriesOf (record)->time)) > totalSamples)
             break;
         start (nextRecord);
-        schedule (nextRecord, count);
         active[numActive++] = nextRecord++;
     }
 }
@@ -90,39 +76,7 @@ void RealtimeSynthesizer::advance (int count)
 void RealtimeSynthesizer::start (int index) noexcept
 {
     const auto& record = tables->record (static_cast<std::size_t> (index));
-    auto& state = states[static_cast<std::size_t> (index)];
-    state.scheduledSamp = sampleIndex (tables->entriesOf (record)->time);
-    state.scheduledIndex = 0;
-    enterSegment (state, record, 0, 0.0);
-}
-
-// A block renders each record in whole segments until it has rendered at least count samples from where
-// it stood; the next block starts that record over at the phase stored for the entry reached. The schedule
-// keeps that bookkeeping only and marks each entry reached for the rendering.
-void RealtimeSynthesizer::schedule (int index, int count)
-{
-    const auto& record = tables->record (static_cast<std::size_t> (index));
-    auto& state = states[static_cast<std::size_t> (index)];
-    if (state.scheduledIndex >= record.numBreakpoints - 1)
-        return;
-
-    const auto* entries = tables->entriesOf (record);
-    std::int64_t rendered = 0;
-    for (int i = state.scheduledIndex + 1; i < record.numBreakpoints; ++i)
-    {
-        const auto tgtSamp = sampleIndex (entries[i].time);
-        if (tgtSamp < state.scheduledSamp)
-            LORIS_THROW (Loris::AssertionFailure, "tgtSamp >= p.state.currentSamp");
-        rendered += tgtSamp - state.scheduledSamp;
-        state.scheduledSamp = tgtSamp;
-        if (rendered >= count)
-        {
-            state.scheduledIndex = i;
-            stamps[record.firstEntry + static_cast<std::uint32_t> (i)] = note;
-            return;
-        }
-    }
-    state.scheduledIndex = record.numBreakpoints;
+    enterSegment (states[static_cast<std::size_t> (index)], record, 0, 0.0);
 }
 
 // Every active record renders exactly the samples of the piece; those that reach their end leave the list.
@@ -166,21 +120,22 @@ bool RealtimeSynthesizer::renderRecord (int index, std::int64_t from, std::int64
         if (segment.end > to)
             return true;
 
-        enterSegment (state, record, state.segment + 1, wrapPhase (state.segmentPhase));
+        // The exact sum of the segment's increments: the chain's roundings do not pile up from segment to segment.
+        const double travel = 0.5 * (segment.startFrequency + segment.endFrequency) * length;
+        enterSegment (state, record, state.segment + 1, wrapPhase (state.entryPhase + travel));
     }
     return false;
 }
 
-// A segment starts at the phase where the last one ended, or at its entry's own phase where the schedule
-// restarted the record; one that starts from silence takes the phase that arrives at the next entry's own.
+// A segment starts at the phase where the last one ended, wherever the blocks fall, so the note does not
+// depend on how the host splits it; one that starts from silence takes the phase that arrives at the next
+// entry's own.
 void RealtimeSynthesizer::enterSegment (SynthPartial::State& state, const SynthPartial& record, int segment, double continuedPhase) noexcept
 {
     const auto* entries = tables->entriesOf (record);
     state.segment = segment;
     state.segmentStart = sampleIndex (entries[segment].time);
-    double phase = stamps[record.firstEntry + static_cast<std::uint32_t> (segment)] == note
-                     ? wrapPhase (storedPhase (entries[segment]))
-                     : continuedPhase;
+    double phase = continuedPhase;
     if (segment + 1 < record.numBreakpoints)
     {
         const auto values = segmentAt (entries, segment);
@@ -190,7 +145,8 @@ void RealtimeSynthesizer::enterSegment (SynthPartial::State& state, const SynthP
             phase = wrapPhase (storedPhase (entries[segment + 1]) - travel);
         }
     }
-    state.segmentPhase = static_cast<double> (static_cast<float> (phase));
+    state.entryPhase = static_cast<double> (static_cast<float> (phase));
+    state.segmentPhase = state.entryPhase;
 }
 
 // Above half the sample rate a partial would alias, so it is silenced instead.

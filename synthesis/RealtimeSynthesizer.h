@@ -12,9 +12,9 @@
 #include <vector>
 
 /** Renders the sum of a list of partials, transposed by a ratio, block by block. Breakpoint times never
-    change, so a note lasts as long as the analysed sound at any pitch. Each block first advances the
-    schedule (which entries restart the phase from their own), then renders exactly the block's samples,
-    so nothing is held beyond the block. */
+    change, so a note lasts as long as the analysed sound at any pitch. The phase runs on from segment to
+    segment, so the note is the same however it is split into blocks; each block starts the partials it
+    reaches, then renders exactly its samples, so nothing is held beyond the block. */
 class RealtimeSynthesizer
 {
 public:
@@ -57,10 +57,10 @@ public:
     void reset (double factor) noexcept;
 
     /** Advances the note by count samples and adds them to out. */
-    void render (float* out, int count);
+    void render (float* out, int count) noexcept;
 
-    /** Advances the schedule by a block of count samples; generate then renders them, in one or more pieces. */
-    void advance (int count);
+    /** Advances the note by a block of count samples; generate then renders them, in one or more pieces. */
+    void advance (int count) noexcept;
 
     /** Adds the next count samples of the advanced block to out; count is at most getPendingSamples(). */
     void generate (float* out, int count) noexcept;
@@ -96,7 +96,6 @@ private:
 
     void rewind() noexcept;
     void start (int index) noexcept;
-    void schedule (int index, int count);
     bool renderRecord (int index, std::int64_t from, std::int64_t to, float* out) noexcept;
     void enterSegment (SynthPartial::State& state, const SynthPartial& record, int segment, double continuedPhase) noexcept;
     Segment segmentAt (const SynthPartial::Entry* entries, int segment) const noexcept;
@@ -109,10 +108,8 @@ private:
     double quietAmplitude = 0.0;
     std::shared_ptr<const SynthesisTables> tables;
     std::vector<SynthPartial::State> states;
-    std::vector<std::uint8_t> stamps;
     std::vector<int> active;
     std::size_t numActive = 0;
-    std::uint8_t note = 1;
     double ratio = 1.0;
     int nextRecord = 0;
     std::int64_t totalSamples = 0;

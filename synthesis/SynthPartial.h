@@ -16,16 +16,13 @@ struct SynthPartial
         float amplitude = 0.0f;
     };
 
-    /** Where a voice's current note has got to in this partial. Two cursors: the schedule decides, block by
-        block, at which entries the phase restarts from the entry's own phase (a block renders at least its
-        sample count from where it is, in whole segments); the rendering follows exactly up to the block end. */
+    /** Where a voice's current note has got to in this partial: the rendering follows exactly up to the block end. */
     struct State
     {
-        std::uint32_t scheduledSamp = 0; // sample the schedule has reached
-        std::int32_t scheduledIndex = 0; // entry the schedule has reached; numBreakpoints - 1 or more once through
         std::int32_t segment = 0;        // entry the segment being rendered starts at
         std::uint32_t segmentStart = 0;  // its first sample
         double segmentPhase = 0.0;       // single-precision phase of the next sample to render in it
+        double entryPhase = 0.0;         // single-precision phase of its first sample
     };
 
     /** Index of the fade-in entry in the shared entry table. */

@@ -5,7 +5,6 @@
 SynthesisContent::SynthesisContent (std::shared_ptr<const SynthesisTables> shared)
     : tables (std::move (shared)),
       states (tables->numRecords()),
-      stamps (tables->numEntries(), 0),
       active (tables->numRecords(), 0)
 {
 }

@@ -8,12 +8,12 @@
 #include <memory>
 #include <vector>
 
-/** One synthesizer's hold on a sound: the shared tables and its own playback states, schedule marks and
+/** One synthesizer's hold on a sound: the shared tables and its own playback states and
     active-record list, built off the audio thread so that the synthesizer can take them over in constant time. */
 class SynthesisContent
 {
 public:
-    /** Sizes the states, marks and list for the tables (allocates). */
+    /** Sizes the states and list for the tables (allocates). */
     explicit SynthesisContent (std::shared_ptr<const SynthesisTables> tables);
 
     /** Number of playback records. */
@@ -24,6 +24,5 @@ private:
 
     std::shared_ptr<const SynthesisTables> tables;
     std::vector<SynthPartial::State> states;
-    std::vector<std::uint8_t> stamps;
     std::vector<int> active;
 };

@@ -86,7 +86,10 @@ void EagerSynthesizer::synthesizePartial (Record& p, int count)
 {
     if (finished (p))
         return;
+    // A resumed partial goes on at the phase where it stopped, however the blocks fall.
     oscillator.resetTo (p.breakpoints[std::size_t (p.breakpointIndex)].second, sampleRate);
+    if (p.breakpointIndex > 0)
+        oscillator.setPhase (p.phase);
     int rendered = 0;
     for (int i = p.breakpointIndex + 1; i < p.numBreakpoints; ++i)
     {
@@ -100,13 +103,19 @@ void EagerSynthesizer::synthesizePartial (Record& p, int count)
                                   * static_cast<double> (tgtSamp - p.currentSamp) * oneOverSampleRate;
             oscillator.setPhase (wrapPhase (bp.phase() - travel));
         }
+        // The next segment starts where the exact sum of this one's increments leads.
+        const double start = static_cast<float> (oscillator.getPhase());
+        const double startFrequency = oscillator.getFrequency();
         oscillator.oscillate (buffer.data() + p.currentSamp, buffer.data() + tgtSamp, bp, sampleRate);
+        const double travel = 0.5 * (startFrequency + oscillator.getFrequency()) * static_cast<double> (tgtSamp - p.currentSamp);
+        oscillator.setPhase (wrapPhase (start + travel));
         rendered += static_cast<int> (tgtSamp - p.currentSamp);
         p.currentSamp = tgtSamp;
         p.prevFrequency = bp.frequency();
         if (rendered >= count)
         {
             p.breakpointIndex = i;
+            p.phase = oscillator.getPhase();
             return;
         }
     }

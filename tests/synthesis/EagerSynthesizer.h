@@ -10,7 +10,7 @@
 
 /** Reference for the real-time synthesizer: the straightforward algorithm, one partial and one segment
     at a time with the reference oscillator, that clears the whole buffer and rescales and re-phases
-    every breakpoint at each rewind. */
+    every breakpoint at each rewind. The phase runs on from segment to segment. */
 class EagerSynthesizer
 {
 public:
@@ -34,6 +34,7 @@ private:
         unsigned currentSamp = 0;
         int breakpointIndex = 0;
         double prevFrequency = 0.0;
+        double phase = 0.0; // where the oscillator stopped
     };
 
     void synthesizePartial (Record& p, int count);

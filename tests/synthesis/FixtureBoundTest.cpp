@@ -81,6 +81,36 @@ TEST_P (RealInstrument, StaysWithinMinus100dBOfTheExactReferenceAtEveryTransposi
     }
 }
 
+// Whatever the host's block size, the note is the reference rendered in one go.
+class BlockSize : public ::testing::TestWithParam<std::tuple<std::string, int>>
+{
+};
+
+TEST_P (BlockSize, GivesTheSameNoteWithinMinus100dB)
+{
+    const auto& partials = sound (std::get<0> (GetParam())).partials;
+    const double ratio = std::pow (2.0, 5.0 / 12.0);
+
+    NoteRecorder note;
+    note.synth.setSampleRate (rate);
+    note.synth.setPartials (partials);
+    note.reset (ratio);
+    std::vector<double> reference;
+    EagerSynthesizer eager (reference, rate);
+    eager.setPartials (partials);
+    eager.reset (ratio);
+    const auto length = note.soundLength();
+    eager.render (static_cast<int> (length));
+
+    note.renderTo (length, std::get<1> (GetParam()));
+    note.buffer.resize (length);
+    EXPECT_LT (differenceLevel (note.buffer, reference), -100.0);
+}
+
+INSTANTIATE_TEST_SUITE_P (Notes, BlockSize,
+                          ::testing::Combine (::testing::Values ("violin", "bells"), ::testing::Values (1, 64, 4096, 8192)),
+                          [] (const auto& info) { return std::get<0> (info.param) + std::to_string (std::get<1> (info.param)); });
+
 INSTANTIATE_TEST_SUITE_P (Notes, RealInstrument,
                           ::testing::Combine (::testing::Values ("violin", "guitar", "piano", "flute", "bells"), ::testing::Bool()),
                           [] (const auto& info) { return std::get<0> (info.param) + (std::get<1> (info.param) ? "Avx2Allowed" : "Plain"); });
