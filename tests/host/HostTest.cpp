@@ -1,5 +1,6 @@
 // Loads the built plug-ins the way hosts do and checks what a host sees.
 #include "ExpectedIdentity.h"
+#include "HostedFormats.h"
 #include "Vst3Factory.h"
 
 #include <juce_audio_formats/juce_audio_formats.h>
@@ -13,30 +14,6 @@
 
 namespace
 {
-const juce::File artefacts (GLOSSOLARIA_ARTEFACTS);
-
-std::unique_ptr<juce::AudioPluginFormat> makeFormat (const juce::String& name)
-{
-    if (name == "VST3")
-        return std::make_unique<juce::VST3PluginFormat>();
-    if (name == "LV2")
-        return std::make_unique<juce::LV2PluginFormat>();
-    return std::make_unique<juce::VSTPluginFormat>();
-}
-
-juce::String identifierFor (juce::AudioPluginFormat& format, const juce::String& name)
-{
-    if (name == "VST3")
-        return artefacts.getChildFile ("VST3/Glossolaria.vst3").getFullPathName();
-    if (name == "VST")
-        return artefacts.getChildFile ("VST/Glossolaria.so").getFullPathName();
-
-    // JUCE's LV2 host ignores LV2_PATH: it lists the bundles of a folder it is given, together
-    // with those installed on the system (a host package may have installed some).
-    const auto found = format.searchPathsForPlugins (juce::FileSearchPath (artefacts.getChildFile ("LV2").getFullPathName()), false);
-    return found.contains (GLOSSOLARIA_LV2_URI) ? juce::String (GLOSSOLARIA_LV2_URI) : juce::String();
-}
-
 struct DefaultParameter
 {
     const char* name;
@@ -222,14 +199,8 @@ namespace
 {
 std::unique_ptr<juce::AudioPluginInstance> makeVst3Instance()
 {
-    juce::AudioPluginFormatManager manager;
-    manager.addFormat (new juce::VST3PluginFormat());
-    juce::OwnedArray<juce::PluginDescription> found;
-    manager.getFormat (0)->findAllTypesForFile (found, artefacts.getChildFile ("VST3/Glossolaria.vst3").getFullPathName());
-    if (found.size() != 1)
-        return nullptr;
     juce::String error;
-    return manager.createPluginInstance (*found[0], 44100.0, 512, error);
+    return loadPlugin ("VST3", 44100.0, 512, error);
 }
 
 /** The component state the VST3 host holds for the plug-in. */
@@ -335,16 +306,6 @@ TEST (Vst3State, IsTheBankChunkContainerAroundTheBlob)
 
 namespace
 {
-juce::MemoryBlock stateBlob (const juce::String& xml)
-{
-    juce::MemoryOutputStream out;
-    out.writeInt (0x21324356);
-    out.writeInt ((int) xml.getNumBytesAsUTF8());
-    out.write (xml.toRawUTF8(), xml.getNumBytesAsUTF8());
-    out.writeByte (0);
-    return out.getMemoryBlock();
-}
-
 // A 220 Hz tone with harmonics of amplitude 0.4, 0.2 and 0.1.
 // Named per format: CTest runs the formats' tests in parallel.
 juce::File writeHarmonicTone (const juce::String& format)
@@ -367,46 +328,6 @@ juce::File writeHarmonicTone (const juce::String& format)
     return file;
 }
 
-// Hands the plug-in our own state blob the way each format's host would store it.
-void restorePluginBlob (juce::AudioPluginInstance& instance, const juce::String& format, const juce::MemoryBlock& blob)
-{
-    if (format == "VST")
-    {
-        juce::VSTPluginFormat::setChunkData (&instance, blob.getData(), (int) blob.getSize(), false);
-        return;
-    }
-    juce::MemoryBlock hostState;
-    instance.getStateInformation (hostState);
-    if (format == "LV2")
-    {
-        // The LV2 state is text that carries the plug-in's blob in JUCE's base64 form.
-        const auto text = hostState.toString();
-        const auto start = text.indexOf ("StateString> \"") + 14;
-        const auto oldBlob = text.substring (start, text.indexOf (start, "\""));
-        const auto replaced = text.replace (oldBlob, blob.toBase64Encoding());
-        instance.setStateInformation (replaced.toRawUTF8(), (int) replaced.getNumBytesAsUTF8());
-        return;
-    }
-    auto xml = juce::AudioProcessor::getXmlFromBinary (hostState.getData(), (int) hostState.getSize());
-    auto* component = xml->getChildByName ("IComponent");
-    juce::MemoryBlock container;
-    container.fromBase64Encoding (component->getAllSubText());
-    container.setSize (176);
-    container.append (blob.getData(), blob.getSize());
-    auto* bytes = static_cast<char*> (container.getData());
-    const auto putBigEndian = [bytes] (int offset, juce::uint32 value) {
-        for (int i = 0; i < 4; ++i)
-            bytes[offset + i] = (char) (value >> (24 - 8 * i));
-    };
-    putBigEndian (20, (juce::uint32) container.getSize() - 24);
-    putBigEndian (172, (juce::uint32) blob.getSize());
-    component->deleteAllTextElements();
-    component->addTextElement (container.toBase64Encoding());
-    juce::MemoryBlock newState;
-    juce::AudioProcessor::copyXmlToBinary (*xml, newState);
-    instance.setStateInformation (newState.getData(), (int) newState.getSize());
-}
-
 double amplitudeAt (const juce::AudioBuffer<float>& buffer, double frequency, double rate)
 {
     std::complex<double> sum;
@@ -424,36 +345,13 @@ class RestoredSample : public ::testing::TestWithParam<const char*>
 TEST_P (RestoredSample, PlaysTheAnalysedPartialsTransposedByTheNote)
 {
     const auto tone = writeHarmonicTone (GetParam());
-    juce::AudioPluginFormatManager manager;
-    manager.addFormat (makeFormat (GetParam()).release());
-    juce::OwnedArray<juce::PluginDescription> found;
-    manager.getFormat (0)->findAllTypesForFile (found, identifierFor (*manager.getFormat (0), GetParam()));
-    ASSERT_EQ (found.size(), 1);
     juce::String error;
     const double rate = 48000.0;
-    auto instance = manager.createPluginInstance (*found[0], rate, 480, error);
+    auto instance = loadPlugin (GetParam(), rate, 480, error);
     ASSERT_NE (instance, nullptr) << error;
 
-    juce::XmlElement state ("Glossolaria");
-    state.setAttribute ("SamplePitch", "220");
-    state.setAttribute ("FrequencyResolution", "176");
-    state.setAttribute ("LastSamplePath", tone.getFullPathName());
-    state.setAttribute ("Reverse", "0");
-    restorePluginBlob (*instance, GetParam(), stateBlob (state.toString (juce::XmlElement::TextFormat().singleLine().withoutHeader())));
-
-    instance->prepareToPlay (rate, 480);
-    juce::AudioBuffer<float> output (2, 24000), block (2, 480);
-    for (int start = 0; start < output.getNumSamples(); start += 480)
-    {
-        juce::MidiBuffer midi;
-        if (start == 0)
-            midi.addEvent (juce::MidiMessage::noteOn (1, 69, 1.0f), 0);
-        block.clear();
-        instance->processBlock (block, midi);
-        for (int channel = 0; channel < 2; ++channel)
-            output.copyFrom (channel, start, block, channel, 0, 480);
-    }
-    instance->releaseResources();
+    restorePluginBlob (*instance, GetParam(), sampleStateBlob (tone));
+    const auto output = renderNote (*instance, rate, 480, 24000);
 
     // Skip the onset, then look for the harmonics an octave up (note 69 = 440 Hz on a 220 Hz sample).
     juce::AudioBuffer<float> steady (2, 19200);
