@@ -1,6 +1,6 @@
 // The plug-in's windows in hosts that build it on a thread other than its message thread (VST3 and
 // LV2 on Linux): the job's question and warning must appear on screen and take the user's answer.
-// Runs under xvfb-run.
+// Runs on a virtual X display (with-virtual-display.sh).
 #include "HostedFormats.h"
 #include "X11Windows.h"
 
@@ -14,6 +14,12 @@
 #include <mutex>
 #include <thread>
 
+namespace juce
+{
+// JUCE's own step of a Linux message loop (modal loops, and with them runDispatchLoopUntil, are off).
+bool dispatchNextMessageOnSystemQueue (bool returnIfNoPendingMessages);
+} // namespace juce
+
 namespace
 {
 constexpr int windowWait = 20000;
@@ -22,20 +28,27 @@ constexpr double rate = 44100.0;
 constexpr int blockSize = 512;
 
 // 21 s of a quiet tone at a low rate: longer than the 20 s the job asks about, cheap to analyse.
-juce::File writeLongSample (const juce::String& format)
+juce::File writeLongSample()
 {
-    const auto file = juce::File::getSpecialLocation (juce::File::tempDirectory)
-                          .getChildFile ("glossolaria long sample " + format + ".wav");
+    const auto file = juce::File::createTempFile (".wav");
     const double sampleRate = 8000.0;
     juce::AudioBuffer<float> tone (1, (int) (21.0 * sampleRate));
     for (int i = 0; i < tone.getNumSamples(); ++i)
         tone.setSample (0, i, 0.3f * (float) std::sin (juce::MathConstants<double>::twoPi * 220.0 * i / sampleRate));
-    file.deleteFile();
     auto stream = file.createOutputStream();
     std::unique_ptr<juce::AudioFormatWriter> writer (juce::WavAudioFormat().createWriterFor (stream.get(), sampleRate, 1, 16, {}, 0));
     stream.release();
     writer->writeFromAudioSampleBuffer (tone, 0, tone.getNumSamples());
     return file;
+}
+
+/** Runs this host's message loop for a while. */
+void pumpMessages (int milliseconds)
+{
+    const auto end = juce::Time::getMillisecondCounter() + (juce::uint32) milliseconds;
+    while (juce::Time::getMillisecondCounter() < end)
+        if (! juce::dispatchNextMessageOnSystemQueue (true))
+            juce::Thread::sleep (1);
 }
 
 /** Ends the process when a host call that waits for a window's answer never returns: nothing
@@ -81,10 +94,14 @@ public:
     {
     }
 
-    ~AnsweringUser()
+    ~AnsweringUser() { finish(); }
+
+    /** Stops answering once the window being answered, if any, is dealt with. */
+    void finish()
     {
         stopping = true;
-        thread.join();
+        if (thread.joinable())
+            thread.join();
     }
 
     /** From now on a question counts as asked after the call that started the run returned. */
@@ -98,14 +115,12 @@ private:
     {
         while (! stopping)
         {
-            const auto question = screen.waitForWindow (questionTitle, 100);
-            if (question == 0)
+            if (screen.waitForWindow (questionTitle, 100) == 0)
                 continue;
             if (answered == 0)
                 askedDuringCall = ! returned;
-            screen.pressKey (question, false);
-            ++answered;
-            screen.waitUntilGone (questionTitle, windowWait);
+            if (screen.answer (questionTitle, false, windowWait))
+                ++answered;
         }
     }
 
@@ -121,7 +136,7 @@ class HostWindows : public ::testing::TestWithParam<const char*>
 protected:
     void SetUp() override
     {
-        ASSERT_TRUE (screen.isUsable()) << "needs an X display with XTEST: run under xvfb-run";
+        ASSERT_TRUE (screen.isUsable()) << "needs an X display with XTEST: run under with-virtual-display.sh";
         juce::String error;
         instance = loadPlugin (GetParam(), rate, blockSize, error);
         ASSERT_NE (instance, nullptr) << error;
@@ -133,10 +148,36 @@ protected:
         restorePluginBlob (*instance, GetParam(), sampleStateBlob (sample));
     }
 
+    /** Shows the plug-in's editor in a window of this host, which then runs the plug-in's messages
+        on its own message thread, this one. */
+    void openEditor()
+    {
+        editor.reset (instance->createEditorIfNeeded());
+        ASSERT_NE (editor, nullptr);
+        editor->addToDesktop (juce::ComponentPeer::windowHasTitleBar);
+        editor->setVisible (true);
+        pumpMessages (200);
+    }
+
+    /** Keeps this host's message loop running until a note sounds; its peak level, 0 on time-out. */
+    float waitForANote()
+    {
+        const auto end = juce::Time::getMillisecondCounter() + (juce::uint32) windowWait;
+        float level = 0.0f;
+        while (level <= 0.05f && juce::Time::getMillisecondCounter() < end)
+        {
+            pumpMessages (50);
+            const auto output = renderNote (*instance, rate, blockSize, 4096);
+            level = output.getMagnitude (0, 0, output.getNumSamples());
+        }
+        return level;
+    }
+
     // Declared first, so it also watches the plug-in's destruction.
     const Watchdog watchdog { testWait, "a call into the plug-in waited for a window that never took an answer" };
     X11Windows screen;
     std::unique_ptr<juce::AudioPluginInstance> instance;
+    std::unique_ptr<juce::AudioProcessorEditor> editor;
 };
 } // namespace
 
@@ -144,18 +185,36 @@ protected:
 // the question comes once more then.
 TEST_P (HostWindows, LongSampleAsksAndLoadsWhenTheAnswerIsOk)
 {
-    const auto sample = writeLongSample (GetParam());
+    const auto sample = writeLongSample();
     juce::AudioBuffer<float> output;
     {
         AnsweringUser user (screen);
         restore (sample);
         user.callReturned();
         output = renderNote (*instance, rate, blockSize, 8192);
-        EXPECT_GE (user.questionsAnswered(), 1) << "no question window";
+        user.finish();
+        EXPECT_GE (user.questionsAnswered(), 1) << "no question was answered";
         EXPECT_TRUE (user.firstQuestionCameDuringTheCall()) << "the restore did not wait for the answer";
     }
-    EXPECT_TRUE (screen.waitUntilGone ("Do you...?", windowWait));
     EXPECT_GT (output.getMagnitude (0, 0, output.getNumSamples()), 0.05f) << "the sample was not analysed";
+    sample.deleteFile();
+}
+
+// The host's thread is then the plug-in's message thread: the restore must not wait on it.
+TEST_P (HostWindows, WithTheEditorOpenTheRestoreReturnsAndTheQuestionComesFromTheHostLoop)
+{
+    openEditor();
+    const auto sample = writeLongSample();
+    {
+        AnsweringUser user (screen);
+        restore (sample);
+        user.callReturned();
+        EXPECT_GT (waitForANote(), 0.05f) << "the sample was not analysed";
+        user.finish();
+        EXPECT_GE (user.questionsAnswered(), 1) << "no question was answered";
+        EXPECT_FALSE (user.firstQuestionCameDuringTheCall()) << "the restore waited on the host's message thread";
+    }
+    editor.reset();
     sample.deleteFile();
 }
 
@@ -163,10 +222,8 @@ TEST_P (HostWindows, FileThatFailsShowsTheWarningWindow)
 {
     restore (juce::File::getSpecialLocation (juce::File::tempDirectory).getChildFile ("glossolaria no such sample.wav"));
 
-    const auto warning = screen.waitForWindow ("Ooops...", windowWait);
-    ASSERT_NE (warning, 0u) << "no warning window";
-    screen.pressKey (warning, false);
-    EXPECT_TRUE (screen.waitUntilGone ("Ooops...", windowWait));
+    ASSERT_NE (screen.waitForWindow ("Ooops...", windowWait), 0u) << "no warning window";
+    EXPECT_TRUE (screen.answer ("Ooops...", false, windowWait)) << "the warning did not close";
 }
 
 INSTANTIATE_TEST_SUITE_P (Formats, HostWindows, ::testing::Values ("VST3", "LV2"),

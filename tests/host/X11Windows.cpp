@@ -11,6 +11,7 @@
 namespace
 {
 constexpr auto pollInterval = std::chrono::milliseconds (20);
+constexpr int retryMilliseconds = 1000;
 
 int ignoreErrors (Display*, XErrorEvent*) { return 0; }
 
@@ -74,6 +75,17 @@ bool X11Windows::waitUntilGone (const std::string& title, int timeoutMillisecond
     return pollUntil ([&] { return findWindow (title) == 0; }, timeoutMilliseconds);
 }
 
+bool X11Windows::answer (const std::string& title, bool escape, int timeoutMilliseconds)
+{
+    return pollUntil ([&] {
+        const auto window = findWindow (title);
+        if (window == 0)
+            return true;
+        pressKey (window, escape);
+        return waitUntilGone (title, retryMilliseconds);
+    }, timeoutMilliseconds);
+}
+
 unsigned long X11Windows::findWindow (const std::string& title)
 {
     auto* x = asDisplay (display);
@@ -95,8 +107,7 @@ unsigned long X11Windows::findWindow (const std::string& title)
     return found;
 }
 
-// Keys typed with XTEST take the server's own input path, as real ones do; events sent to a
-// window with XSendEvent never reached JUCE's boxes.
+// Keys typed with XTEST take the server's own input path, as real ones do.
 void X11Windows::pressKey (unsigned long window, bool escape)
 {
     auto* x = asDisplay (display);

@@ -21,13 +21,13 @@ public:
     /** Waits for a shown top-level window with this title; its id, or 0 on time-out. */
     unsigned long waitForWindow (const std::string& title, int timeoutMilliseconds);
 
-    /** Waits until no shown top-level window has this title; false on time-out. */
-    bool waitUntilGone (const std::string& title, int timeoutMilliseconds);
-
-    /** Gives window the keyboard focus and types Return (the default button) or Escape. */
-    void pressKey (unsigned long window, bool escape);
+    /** Types Return (the default button) or Escape into the window with this title until it goes
+        away, as a user would whose first key came before the window was ready; false on time-out. */
+    bool answer (const std::string& title, bool escape, int timeoutMilliseconds);
 
 private:
+    bool waitUntilGone (const std::string& title, int timeoutMilliseconds);
+    void pressKey (unsigned long window, bool escape);
     unsigned long findWindow (const std::string& title);
 
     void* display = nullptr;
