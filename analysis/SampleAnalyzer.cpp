@@ -53,7 +53,8 @@ SampleAnalyzer::SampleAnalyzer (juce::AudioFormatManager& formats, CompletionEve
 SampleAnalyzer::~SampleAnalyzer()
 {
     stopAnalysis();
-    *alive = false;
+    const std::lock_guard<std::recursive_mutex> hold (delivery->mutex);
+    delivery->alive = false;
 }
 
 void SampleAnalyzer::setPrompt (std::unique_ptr<AnalysisPrompt> newPrompt)
@@ -84,6 +85,8 @@ void SampleAnalyzer::stopAnalysis()
     ++runCounter;
     signalThreadShouldExit();
     waitForThreadToExit (-1);
+    // A callback that passed its check before the counter moved ends before its owner changes or goes.
+    const std::lock_guard<std::recursive_mutex> hold (delivery->mutex);
 }
 
 void SampleAnalyzer::launch (std::function<void()> onFinished)
@@ -222,9 +225,10 @@ void SampleAnalyzer::analyzeLoadedSample()
 
 void SampleAnalyzer::deliver (std::function<void()> onFinished, unsigned int launched)
 {
-    auto finish = [this, token = alive, launched, onFinished = std::move (onFinished)]
+    auto finish = [this, shared = delivery, launched, onFinished = std::move (onFinished)]
     {
-        if (! *token || runCounter.load() != launched)
+        const std::lock_guard<std::recursive_mutex> hold (shared->mutex);
+        if (! shared->alive || runCounter.load() != launched)
             return;
         completionEvent.wait (0);
         onFinished();

@@ -9,6 +9,7 @@
 #include <atomic>
 #include <functional>
 #include <memory>
+#include <mutex>
 #include <optional>
 #include <vector>
 
@@ -66,7 +67,8 @@ public:
     void runAsync (std::function<void()> onFinished);
 
     /** Asks an active run to stop (it still finishes an analysis in progress), waits for it and
-        cancels its pending callback. */
+        for a callback of an earlier run that is already running, and cancels any callback still
+        pending. */
     void stopAnalysis();
 
     /** True while a run is active. */
@@ -117,7 +119,14 @@ private:
     double sampleRate = 0.0;
     std::atomic<Outcome> outcome { Outcome::none };
     std::atomic<unsigned int> runCounter { 0 };
-    std::shared_ptr<std::atomic<bool>> alive = std::make_shared<std::atomic<bool>> (true);
+
+    // Shared with pending callbacks, which may outlive the job; held while one runs.
+    struct Delivery
+    {
+        std::recursive_mutex mutex;
+        bool alive = true;
+    };
+    std::shared_ptr<Delivery> delivery = std::make_shared<Delivery>();
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (SampleAnalyzer)
 };

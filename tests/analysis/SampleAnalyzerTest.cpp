@@ -8,6 +8,8 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
+#include <chrono>
 #include <cmath>
 #include <cstdint>
 #include <functional>
@@ -380,6 +382,38 @@ TEST_F (SampleAnalyzerTest, AsyncRunCallsBackOnTheMessageThreadAndANewerRunSuper
     EXPECT_TRUE (onMessageThread);
     EXPECT_TRUE (analyzer.lastRunSucceeded());
     EXPECT_FALSE (done.wait (0));
+    juce::MessageManager::deleteInstance();
+}
+
+// A host may destroy the instrument on its own thread while the message thread runs the callback
+// of a finished run: stopping must wait for that callback, which still uses the instrument.
+TEST_F (SampleAnalyzerTest, StoppingWaitsForACallbackThatIsRunningOnAnotherThread)
+{
+    auto* messageManager = juce::MessageManager::getInstance();
+    CompletionEvent loopStarted;
+    std::thread messageThread ([&] {
+        messageManager->setCurrentThreadAsMessageThread();
+        loopStarted.signal();
+        messageManager->runDispatchLoop();
+    });
+    ASSERT_TRUE (loopStarted.wait (longWait));
+
+    setInputs (tone ("tone.wav").getFullPathName());
+    CompletionEvent callbackStarted;
+    std::atomic<bool> callbackEnded { false };
+    analyzer.runAsync ([&] {
+        callbackStarted.signal();
+        std::this_thread::sleep_for (std::chrono::milliseconds (300));
+        callbackEnded = true;
+    });
+    const bool started = callbackStarted.wait (longWait);
+    analyzer.stopAnalysis();
+    EXPECT_TRUE (started);
+    EXPECT_TRUE (callbackEnded) << "stopping returned while the callback was running";
+
+    messageManager->stopDispatchLoop();
+    messageThread.join();
+    messageManager->setCurrentThreadAsMessageThread();
     juce::MessageManager::deleteInstance();
 }
 
