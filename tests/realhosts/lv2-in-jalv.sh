@@ -13,9 +13,15 @@ done
 
 rm -rf "$work" && mkdir -p "$work/state"
 pids=()
+# Clients go before the server (jalv hangs on exit once its server has gone), and whatever has
+# not ended after five seconds is killed outright.
 cleanup() {
   exec 3>&- 2> /dev/null || true
-  for pid in "${pids[@]}"; do kill "$pid" 2> /dev/null || true; done
+  for ((i = ${#pids[@]} - 1; i >= 0; i--)); do
+    kill "${pids[i]}" 2> /dev/null || true
+    for _ in $(seq 50); do kill -0 "${pids[i]}" 2> /dev/null || break; sleep 0.1; done
+    kill -9 "${pids[i]}" 2> /dev/null || true
+  done
   wait 2> /dev/null || true
 }
 trap cleanup EXIT
