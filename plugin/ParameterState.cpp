@@ -11,6 +11,7 @@
 #include <charconv>
 #include <cmath>
 #include <limits>
+#include <string_view>
 
 namespace
 {
@@ -41,6 +42,32 @@ bool isCompleteUtf8 (const unsigned char* text, size_t size)
         if (overlong || codePoint > 0x10FFFF || (codePoint >= 0xD800 && codePoint <= 0xDFFF))
             return false;
         i += extra + 1;
+    }
+    return true;
+}
+
+// Character references as the writer makes them: the XML reader skips the character after a
+// malformed one, which steps past the end of a text that stops there.
+bool hasOnlyWellFormedReferences (const unsigned char* text, size_t size)
+{
+    const auto isDigit = [] (unsigned char c) { return c >= '0' && c <= '9'; };
+    const auto isHexDigit = [&isDigit] (unsigned char c) { return isDigit (c) || (c >= 'a' && c <= 'f') || (c >= 'A' && c <= 'F'); };
+    const std::string_view all (reinterpret_cast<const char*> (text), size);
+    for (size_t at = all.find ('&'); at != std::string_view::npos; at = all.find ('&', at + 1))
+    {
+        const auto rest = all.substr (at + 1);
+        if (rest.rfind ("amp;", 0) == 0 || rest.rfind ("quot;", 0) == 0 || rest.rfind ("apos;", 0) == 0
+            || rest.rfind ("lt;", 0) == 0 || rest.rfind ("gt;", 0) == 0)
+            continue;
+        const bool hex = rest.size() > 1 && rest[0] == '#' && (rest[1] == 'x' || rest[1] == 'X');
+        const size_t first = hex ? 2 : 1, most = hex ? 8 : 12;
+        if (rest.empty() || rest[0] != '#')
+            return false;
+        size_t end = first;
+        while (end < rest.size() && end - first < most && (hex ? isHexDigit ((unsigned char) rest[end]) : isDigit ((unsigned char) rest[end])))
+            ++end;
+        if (end == first || end >= rest.size() || rest[end] != ';')
+            return false;
     }
     return true;
 }
@@ -158,7 +185,8 @@ std::optional<juce::String> ParameterState::stateText (const void* data, int siz
     const auto* bytes = static_cast<const unsigned char*> (data) + 8;
     const auto available = (size_t) juce::jmin (sizeInBytes - 8, length);
     const auto size = (size_t) (std::find (bytes, bytes + available, 0) - bytes);
-    if (size > maxTextBytes || std::count (bytes, bytes + size, '<') != 1 || ! isCompleteUtf8 (bytes, size))
+    if (size > maxTextBytes || std::count (bytes, bytes + size, '<') != 1 || ! isCompleteUtf8 (bytes, size)
+        || ! hasOnlyWellFormedReferences (bytes, size))
         return std::nullopt;
 
     return juce::String::fromUTF8 (reinterpret_cast<const char*> (bytes), (int) size);

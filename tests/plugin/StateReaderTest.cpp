@@ -43,3 +43,24 @@ TEST (StateReader, TextsEndingInsideACharacterOrAQuoteAreRefused)
     EXPECT_TRUE (ParameterState::read (set, "Glossolaria", whole.getData(), (int) whole.getSize()));
     EXPECT_EQ (set.get (size_t (1))->getDisplayText(), "\xE2\x82\xAC.wav");
 }
+
+// Found by fuzzing: a text that stops inside a character reference.
+TEST (StateReader, TextsEndingInsideACharacterReferenceAreRefused)
+{
+    veldrin::ConcurrentParameterSet set;
+    set.enableDirectDispatch();
+    set.add (new veldrin::StringParameter ("Last Sample Path", ""));
+
+    for (const std::string text : { R"(<Glossolaria Reverse="0">/tmp/&#x)", R"(<Glossolaria Reverse="0">&#x4)",
+                                    R"(<Glossolaria LastSamplePath="&#)", R"(<Glossolaria LastSamplePath="&#12)",
+                                    R"(<Glossolaria LastSamplePath="&#xZ;"/>)", R"(<Glossolaria LastSamplePath="&nbsp;"/>)" })
+    {
+        SCOPED_TRACE (text);
+        const auto blob = blobOf (text);
+        EXPECT_FALSE (ParameterState::read (set, "Glossolaria", blob.getData(), (int) blob.getSize()));
+    }
+
+    const auto fine = blobOf (R"(<Glossolaria LastSamplePath="&#xE9;&#233;&amp;&lt;&gt;&quot;&apos;"/>)");
+    EXPECT_TRUE (ParameterState::read (set, "Glossolaria", fine.getData(), (int) fine.getSize()));
+    EXPECT_EQ (set.get (size_t (0))->getDisplayText(), "\xC3\xA9\xC3\xA9&<>\"'");
+}
