@@ -1,7 +1,8 @@
 // The plug-in's windows in hosts that build it on a thread other than its message thread (VST3 and
 // LV2 on Linux): the job's question and warning must appear on screen and take the user's answer.
 // Runs on a virtual X display (with-virtual-display.sh).
-#include "HostedFormats.h"
+#include "HostedState.h"
+#include "PluginHost.h"
 #include "X11Windows.h"
 
 #include <juce_audio_formats/juce_audio_formats.h>
@@ -131,21 +132,44 @@ private:
     std::thread thread;
 };
 
+namespace
+{
+/** Stereo output of the instance for note 69 played at full velocity from the first sample. */
+juce::AudioBuffer<float> renderNote (juce::AudioPluginInstance& instance, double sampleRate, int blockSize, int numSamples)
+{
+    instance.prepareToPlay (sampleRate, blockSize);
+    juce::AudioBuffer<float> output (2, numSamples), block (2, blockSize);
+    output.clear();
+    for (int start = 0; start < numSamples; start += blockSize)
+    {
+        juce::MidiBuffer midi;
+        if (start == 0)
+            midi.addEvent (juce::MidiMessage::noteOn (1, 69, 1.0f), 0);
+        block.clear();
+        instance.processBlock (block, midi);
+        const int length = juce::jmin (blockSize, numSamples - start);
+        for (int channel = 0; channel < 2; ++channel)
+            output.copyFrom (channel, start, block, channel, 0, length);
+    }
+    instance.releaseResources();
+    return output;
+}
+} // namespace
+
 class HostWindows : public ::testing::TestWithParam<const char*>
 {
 protected:
     void SetUp() override
     {
         ASSERT_TRUE (screen.isUsable()) << "needs an X display with XTEST: run under with-virtual-display.sh";
-        juce::String error;
-        instance = loadPlugin (GetParam(), rate, blockSize, error);
-        ASSERT_NE (instance, nullptr) << error;
+        instance = host.instantiate (rate, blockSize);
+        ASSERT_NE (instance, nullptr);
     }
 
     /** Restores a state naming sample on this thread, as a host opening a project does. */
     void restore (const juce::File& sample)
     {
-        restorePluginBlob (*instance, GetParam(), sampleStateBlob (sample));
+        host.restoreBlob (*instance, hostedstate::sampleState (sample, 220.0, 176.0));
     }
 
     /** Shows the plug-in's editor in a window of this host, which then runs the plug-in's messages
@@ -176,6 +200,7 @@ protected:
     // Declared first, so it also watches the plug-in's destruction.
     const Watchdog watchdog { testWait, "a call into the plug-in waited for a window that never took an answer" };
     X11Windows screen;
+    PluginHost host { GetParam() };
     std::unique_ptr<juce::AudioPluginInstance> instance;
     std::unique_ptr<juce::AudioProcessorEditor> editor;
 };
