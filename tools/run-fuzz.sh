@@ -1,12 +1,18 @@
 #!/usr/bin/env bash
 # Builds the fuzzers with clang, AddressSanitizer and UndefinedBehaviorSanitizer in their own
 # build folder, replays every kept crash input, then fuzzes each target from a fresh seed corpus.
-# Usage: tools/run-fuzz.sh [SECONDS_PER_TARGET] (default 120). A crash fails the run; its input
-# is left in the build folder, to be kept under tests/fuzz/regressions/<target>/.
+# Usage: tools/run-fuzz.sh [SECONDS_PER_TARGET] (default 120), or tools/run-fuzz.sh --ci: about
+# two minutes per target from a fixed seed and a fixed number of inputs, so that a test run gives
+# the same answer every time (explore with a time limit). A crash fails the run; its input is left
+# in the build folder, to be kept under tests/fuzz/regressions/<target>/.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 source tools/env.sh
 seconds="${1:-120}"
+declare -A limits=([state]="-max_total_time=$seconds" [sample]="-max_total_time=$seconds")
+if [[ $seconds == --ci ]]; then
+  limits=([state]="-seed=1 -runs=600000" [sample]="-seed=1 -runs=15000")
+fi
 build=build-fuzz
 # JUCE's readers shift negative samples left: defined from C++20 on and what every compiler does.
 # JUCE's WAV reader turns every bit of a file's channel mask into a channel type, also bits no
@@ -35,9 +41,9 @@ rm -rf "$corpus"
 declare -A max_len=([state]=4096 [sample]=20000)
 for target in state sample; do
   mkdir -p "$build/crashes/$target"
-  echo "Fuzzing the $target reader for $seconds s"
+  echo "Fuzzing the $target reader (${limits[$target]})"
   "$build/tests/fuzz/${target}_fuzzer" "$corpus/$target" \
-    -max_total_time="$seconds" -timeout=10 -rss_limit_mb=2048 -max_len="${max_len[$target]}" \
+    ${limits[$target]} -timeout=10 -rss_limit_mb=2048 -max_len="${max_len[$target]}" \
     -artifact_prefix="$build/crashes/$target/" -print_final_stats=1 -close_fd_mask=3 \
     2> "$build/$target-fuzz.log" || { tail -n 60 "$build/$target-fuzz.log"; exit 1; }
   grep -E "DONE|stat::number_of_executed_units|stat::peak_rss_mb" "$build/$target-fuzz.log" || true

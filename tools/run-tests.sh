@@ -19,4 +19,4 @@ echo "lv2info: the LV2 bundle describes $uri"
 
 ctest --test-dir build --output-on-failure -j"$JOBS"
 
-tools/run-fuzz.sh 120
+tools/run-fuzz.sh --ci
