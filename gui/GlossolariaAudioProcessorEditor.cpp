@@ -102,30 +102,20 @@ GlossolariaAudioProcessorEditor::~GlossolariaAudioProcessorEditor()
 
 void GlossolariaAudioProcessorEditor::createChildren()
 {
-    pitchKnob = std::make_unique<veldrin::ImageKnobLarge> (parameters, "Sample Pitch", resources.get());
+    pitchKnob = shown (std::make_unique<veldrin::ImageKnobLarge> (parameters, "Sample Pitch", resources.get()));
     pitchKnob->setName ("knob");
-    addAndMakeVisible (*pitchKnob);
-    resolutionKnob = std::make_unique<veldrin::ImageKnobLarge> (parameters, "Frequency Resolution", resources.get());
+    resolutionKnob = shown (std::make_unique<veldrin::ImageKnobLarge> (parameters, "Frequency Resolution", resources.get()));
     resolutionKnob->setName ("knob");
-    addAndMakeVisible (*resolutionKnob);
 
-    sampleLbl = makeLabel ("sampleLbl");
-    addAndMakeVisible (*sampleLbl);
-    selectBtn = makeButton ("selectBtn");
-    addAndMakeVisible (*selectBtn);
-    analyzeBtn = makeButton ("analyzeBtn");
-    addAndMakeVisible (*analyzeBtn);
-    pitchLbl = makeLabel ("pitchLbl");
-    addAndMakeVisible (*pitchLbl);
-    resolutionLbl = makeLabel ("resolutionLbl");
-    addAndMakeVisible (*resolutionLbl);
-    copyPitchBtn = makeButton ("analyzeBtn");
-    addAndMakeVisible (*copyPitchBtn);
-    ledBtn = makeButton ("ledBtn");
+    sampleLbl = shown (makeLabel ("sampleLbl"));
+    selectBtn = shown (makeButton ("selectBtn"));
+    analyzeBtn = shown (makeButton ("analyzeBtn"));
+    pitchLbl = shown (makeLabel ("pitchLbl"));
+    resolutionLbl = shown (makeLabel ("resolutionLbl"));
+    copyPitchBtn = shown (makeButton ("analyzeBtn"));
+    ledBtn = shown (makeButton ("ledBtn"));
     setPictures (*ledBtn, BinaryData::led_off_png, BinaryData::led_off_pngSize, BinaryData::led_on_png, BinaryData::led_on_pngSize);
-    addAndMakeVisible (*ledBtn);
-    reverseBtn = makeButton ("reverseBtn");
-    addAndMakeVisible (*reverseBtn);
+    reverseBtn = shown (makeButton ("reverseBtn"));
 
     for (auto* button : { selectBtn.get(), analyzeBtn.get(), copyPitchBtn.get(), ledBtn.get(), reverseBtn.get() })
         button->addListener (this);

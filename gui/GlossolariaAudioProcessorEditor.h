@@ -47,6 +47,14 @@ public:
 
 private:
     void createChildren();
+
+    /** Adds child to the editor, visible, and hands it back to its owning field. */
+    template <typename Child>
+    std::unique_ptr<Child> shown (std::unique_ptr<Child> child)
+    {
+        addAndMakeVisible (*child);
+        return child;
+    }
     void configureLabels();
     void configureButtons();
     void installLookAndFeel();
