@@ -20,6 +20,7 @@ ImageKnob::ImageKnob (ConcurrentParameterSet* parameterSet, const std::string& p
     setRange (0.0, 1.0, 0.0);
     if (parameter != nullptr)
         setValue (parameter->getScaledValue(), juce::dontSendNotification);
+    bind();
 }
 
 // The dispatcher must be done with this knob before its relay and slider go.

@@ -15,7 +15,6 @@ PluginParameterComponent::PluginParameterComponent (ConcurrentParameterSet* para
         juce::Logger::writeToLog ("Could not bind component to parameter: " + juce::String::fromUTF8 (parameterName.c_str()));
         return;
     }
-    parameter->addObserver (this);
 
     if (resources == nullptr)
     {
@@ -37,6 +36,12 @@ void PluginParameterComponent::setParameterValue (double scaledValue)
 {
     if (parameter != nullptr)
         parameters->setScaled (parameter, scaledValue, this);
+}
+
+void PluginParameterComponent::bind()
+{
+    if (parameter != nullptr)
+        parameter->addObserver (this);
 }
 
 void PluginParameterComponent::unbind()

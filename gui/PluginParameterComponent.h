@@ -33,6 +33,10 @@ public:
     ResourceCache::ImageStates* getImageStates() const noexcept { return imageStates; }
 
 protected:
+    /** Starts notifications. A concrete control calls it last in its constructor: a notification
+        that arrived earlier would reach a control whose own parts do not exist yet. */
+    void bind();
+
     /** Stops notifications; once it returns none is running or will start. A concrete control
         calls it first in its destructor, before any of its own parts is gone. */
     void unbind();
