@@ -1,5 +1,7 @@
 #include "plugin/GlossolariaAudioProcessor.h"
 
+#include <juce_audio_utils/juce_audio_utils.h>
+
 #include "ToneAmplitude.h"
 
 #include "tests/synthesis/TestPartials.h"
@@ -214,4 +216,66 @@ TEST (Processor, NextNoteFollowsAHostChangeOfTheSamplePitch)
 
     const auto out = playNotes (processor, { 69 }, 12000);
     EXPECT_NEAR (zeroCrossingFrequency (out, 2400, 9600, rate), 880.0, 2.0);
+}
+
+// The standalone application hands MIDI from its input devices to JUCE's processor player, which
+// queues each message by its arrival time and plays it in the next audio callback.
+namespace
+{
+class StubDevice : public juce::AudioIODevice
+{
+public:
+    StubDevice (double sampleRate, int blockLength) : juce::AudioIODevice ("Stub", "Stub"), rate (sampleRate), block (blockLength) {}
+    juce::StringArray getOutputChannelNames() override { return { "L", "R" }; }
+    juce::StringArray getInputChannelNames() override { return {}; }
+    juce::Array<double> getAvailableSampleRates() override { return { rate }; }
+    juce::Array<int> getAvailableBufferSizes() override { return { block }; }
+    int getDefaultBufferSize() override { return block; }
+    juce::String open (const juce::BigInteger&, const juce::BigInteger&, double, int) override { return {}; }
+    void close() override {}
+    bool isOpen() override { return true; }
+    void start (juce::AudioIODeviceCallback*) override {}
+    void stop() override {}
+    bool isPlaying() override { return true; }
+    juce::String getLastError() override { return {}; }
+    int getCurrentBufferSizeSamples() override { return block; }
+    double getCurrentSampleRate() override { return rate; }
+    int getCurrentBitDepth() override { return 32; }
+    juce::BigInteger getActiveOutputChannels() const override { return 3; }
+    juce::BigInteger getActiveInputChannels() const override { return 0; }
+    int getOutputLatencyInSamples() override { return 0; }
+    int getInputLatencyInSamples() override { return 0; }
+
+private:
+    const double rate;
+    const int block;
+};
+} // namespace
+
+TEST (Processor, PlaysMidiFromAnInputDeviceThroughTheStandalonePlayer)
+{
+    const double rate = 48000.0;
+    GlossolariaAudioProcessor processor;
+    processor.installPartials ({ steadyPartial (440.0, 0.5, 0.0, 1.0, 0.01) });
+    juce::AudioProcessorPlayer player;
+    player.setProcessor (&processor);
+    StubDevice device (rate, blockSize);
+    player.audioDeviceAboutToStart (&device);
+
+    auto noteOn = juce::MidiMessage::noteOn (1, 57, (juce::uint8) 127);
+    noteOn.setTimeStamp (juce::Time::getMillisecondCounterHiRes() * 0.001);
+    player.handleIncomingMidiMessage (nullptr, noteOn);
+
+    std::vector<double> left;
+    juce::AudioBuffer<float> block (2, blockSize);
+    for (int n = 0; n < 24; ++n)
+    {
+        player.audioDeviceIOCallbackWithContext (nullptr, 0, block.getArrayOfWritePointers(), 2, blockSize, {});
+        left.insert (left.end(), block.getReadPointer (0), block.getReadPointer (0) + blockSize);
+    }
+    player.audioDeviceStopped();
+    player.setProcessor (nullptr);
+
+    EXPECT_NEAR (zeroCrossingFrequency (left, 2400, 9600, rate), 220.0, 1.0);
+    EXPECT_NEAR (voicetest::toneAmplitude (left, 2400, 9600, 220.0, rate), 0.5, 0.01);
 }
