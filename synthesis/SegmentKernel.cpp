@@ -328,30 +328,38 @@ __attribute__ ((target ("avx2,fma"))) void addCosinesAvx2 (float* out, const dou
     }
 }
 
-// Lane for lane: base plus travelled (i, ...), with fused multiply-adds.
-__attribute__ ((target ("avx2,fma"))) inline __m256d travelled4 (__m256d i, __m256d base, __m256d first, __m256d halfStep, __m256d one) noexcept
-{
-    return _mm256_fmadd_pd (i, _mm256_fmadd_pd (_mm256_sub_pd (i, one), halfStep, first), base);
-}
+constexpr int quietPieceLength = 64;
 
+// The phases of a quiet stretch in single precision, from a start wrapped in double precision every
+// quietPieceLength samples, which keeps them below pi + quietPieceLength * increment: at that size their
+// roundings stay far below what the stretch could drift by on the chain.
 __attribute__ ((target ("avx2,fma"))) float addQuietAvx2 (float* out, int count, float phase, double increment, double incrementStep,
                                                          double amplitude, double amplitudeStep) noexcept
 {
     const auto start = static_cast<double> (phase);
-    const __m256d base = _mm256_set1_pd (start), first = _mm256_set1_pd (increment), halfStep = _mm256_set1_pd (0.5 * incrementStep);
-    const __m256d one = _mm256_set1_pd (1.0), eight = _mm256_set1_pd (8.0);
-    __m256d low = _mm256_set_pd (3.0, 2.0, 1.0, 0.0), high = _mm256_set_pd (7.0, 6.0, 5.0, 4.0);
-    const __m256 a = _mm256_set1_ps (static_cast<float> (amplitude)), da = _mm256_set1_ps (static_cast<float> (amplitudeStep));
-    __m256 lanes = _mm256_set_ps (7.0f, 6.0f, 5.0f, 4.0f, 3.0f, 2.0f, 1.0f, 0.0f);
-    const __m256 eightF = _mm256_set1_ps (8.0f);
-    for (int i = 0; i < count; i += 8)
+    const __m256 firstLanes = _mm256_set_ps (7.0f, 6.0f, 5.0f, 4.0f, 3.0f, 2.0f, 1.0f, 0.0f);
+    const __m256 eight = _mm256_set1_ps (8.0f), one = _mm256_set1_ps (1.0f);
+    const __m256 turnsPerRadian = _mm256_set1_ps (static_cast<float> (oneOverTwoPi));
+    const __m256 twoPiHigh = _mm256_set1_ps (static_cast<float> (twoPi));
+    const __m256 twoPiLow = _mm256_set1_ps (static_cast<float> (twoPi - static_cast<double> (static_cast<float> (twoPi))));
+    const __m256 halfStep = _mm256_set1_ps (static_cast<float> (0.5 * incrementStep));
+    const __m256 da = _mm256_set1_ps (static_cast<float> (amplitudeStep));
+    for (int done = 0; done < count; done += quietPieceLength)
     {
-        const __m256 x = _mm256_set_m128 (wrappedToFloat (travelled4 (high, base, first, halfStep, one)),
-                                          wrappedToFloat (travelled4 (low, base, first, halfStep, one)));
-        addEight (out + i, count - i, _mm256_fmadd_ps (lanes, da, a), x);
-        low = _mm256_add_pd (low, eight);
-        high = _mm256_add_pd (high, eight);
-        lanes = _mm256_add_ps (lanes, eightF);
+        const auto offset = static_cast<double> (done);
+        const __m256 base = _mm256_set1_ps (static_cast<float> (wrapped (start + travelled (offset, increment, incrementStep))));
+        const __m256 first = _mm256_set1_ps (static_cast<float> (increment + offset * incrementStep));
+        const __m256 a = _mm256_set1_ps (static_cast<float> (amplitude + offset * amplitudeStep));
+        const int piece = std::min (quietPieceLength, count - done);
+        __m256 lanes = firstLanes;
+        for (int i = 0; i < piece; i += 8)
+        {
+            const __m256 x = _mm256_fmadd_ps (lanes, _mm256_fmadd_ps (_mm256_sub_ps (lanes, one), halfStep, first), base);
+            const __m256 turns = _mm256_round_ps (_mm256_mul_ps (x, turnsPerRadian), _MM_FROUND_TO_NEAREST_INT | _MM_FROUND_NO_EXC);
+            const __m256 w = _mm256_fnmadd_ps (turns, twoPiLow, _mm256_fnmadd_ps (turns, twoPiHigh, x));
+            addEight (out + done + i, piece - i, _mm256_fmadd_ps (lanes, da, a), w);
+            lanes = _mm256_add_ps (lanes, eight);
+        }
     }
     return static_cast<float> (start + travelled (static_cast<double> (count), increment, incrementStep));
 }
@@ -370,6 +378,15 @@ std::atomic<bool> avx2Allowed { true };
 float SegmentKernel::cosine (float x) noexcept
 {
     return cosineOf (x);
+}
+
+SegmentKernel::Kernels SegmentKernel::kernels() noexcept
+{
+#ifdef SEGMENT_KERNEL_AVX2
+    if (usesAvx2())
+        return { addInPieces<chainPhasesAvx2, addCosinesAvx2>, addQuietAvx2 };
+#endif
+    return { addInPieces<chainPhasesScalar, addCosinesScalar>, addQuietScalar };
 }
 
 float SegmentKernel::add (float* out, int count, float phase, double increment, double incrementStep,

@@ -16,10 +16,21 @@ float add (float* out, int count, float phase, double increment, double incremen
            double amplitude, double amplitudeStep) noexcept;
 
 /** As add, for a stretch too quiet for the chain's roundings to matter: the phase of sample i is
-    phase + i * (increment + (i - 1) * incrementStep / 2), computed in double, which the chain follows up to
-    its roundings. Returns the phase of the sample after the last, rounded to single precision. */
+    phase + i * (increment + (i - 1) * incrementStep / 2), which the chain follows up to its roundings. It is
+    exact at the start of every 64 samples and within a few single-precision roundings of the phases 64 samples
+    reach in between. Returns the phase of the sample after the last, rounded to single precision. */
 float addQuiet (float* out, int count, float phase, double increment, double incrementStep,
                 double amplitude, double amplitudeStep) noexcept;
+
+/** The add and addQuiet of this processor, chosen once per call, for loops that call them many times. */
+struct Kernels
+{
+    float (*add) (float*, int, float, double, double, double, double) noexcept;
+    float (*addQuiet) (float*, int, float, double, double, double, double) noexcept;
+};
+
+/** The kernels add and addQuiet would use now. */
+Kernels kernels() noexcept;
 
 /** Cosine of a phase in [-pi, pi] (single precision, within a few units in the last place). */
 float cosine (float x) noexcept;

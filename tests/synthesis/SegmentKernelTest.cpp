@@ -64,18 +64,22 @@ TEST_P (Kernel, AddsTheRampedCosineOfTheSinglePrecisionChainToExactlyItsSamples)
         }
 }
 
-// Quiet stretches follow the chain's exact increments: phase + i * increment + i (i - 1) / 2 * incrementStep.
+// Quiet stretches follow the chain's exact increments: phase + i * increment + i (i - 1) / 2 * incrementStep,
+// up to single-precision roundings of the phase reached in 64 samples.
 TEST_P (Kernel, QuietStretchesAddTheRampedCosineOfTheExactPhase)
 {
     const Stretch stretches[] = { { -3.0f, 0.2, 1.0e-3, 0.1, 0.002 }, { 300.25f, 3.1, -1.0e-4, 1.0, 0.0 } };
     for (const auto& s : stretches)
         for (const int count : { 0, 1, 7, 8, 9, 40, 301 })
         {
+            const double loudest = std::abs (s.amplitude) + count * std::abs (s.amplitudeStep);
+            const double fastest = std::abs (s.increment) + count * std::abs (s.incrementStep);
+            const double tolerance = 4.0 * std::ldexp (pi + 64.0 * fastest, -24) * loudest + 3.0e-7;
             std::vector<float> out (static_cast<std::size_t> (count), 0.0f);
             const float end = SegmentKernel::addQuiet (out.data(), count, s.phase, s.increment, s.incrementStep, s.amplitude, s.amplitudeStep);
             const auto phaseAt = [&s] (double i) { return s.phase + i * s.increment + 0.5 * i * (i - 1.0) * s.incrementStep; };
             for (int i = 0; i < count; ++i)
-                ASSERT_NEAR (out[static_cast<std::size_t> (i)], (s.amplitude + i * s.amplitudeStep) * std::cos (phaseAt (i)), 3.0e-7)
+                ASSERT_NEAR (out[static_cast<std::size_t> (i)], (s.amplitude + i * s.amplitudeStep) * std::cos (phaseAt (i)), tolerance)
                     << "count " << count << ", i " << i;
             EXPECT_NEAR (end, phaseAt (count), 1.0e-4) << "count " << count;
         }
