@@ -4,6 +4,7 @@
 #include "WrapPhase.h"
 
 #include <algorithm>
+#include <cmath>
 #include <utility>
 
 void RealtimeSynthesizer::setSampleRate (double newSampleRate) noexcept
@@ -26,6 +27,7 @@ void RealtimeSynthesizer::install (SynthesisContent& content) noexcept
 {
     tables.swap (content.tables);
     quietAmplitude = tables != nullptr ? quietFraction * tables->getLoudest() : 0.0;
+    driftAmplitude = tables != nullptr ? driftFraction * tables->getLoudest() : 0.0;
     states.swap (content.states);
     active.swap (content.active);
     ratio = 1.0;
@@ -47,6 +49,7 @@ void RealtimeSynthesizer::reset (double factor) noexcept
 
 void RealtimeSynthesizer::rewind() noexcept
 {
+    radiansPerHz = ratio * Loris::twoPi / sampleRate;
     nextRecord = 0;
     totalSamples = 0;
     generated = 0;
@@ -75,8 +78,8 @@ void RealtimeSynthesizer::advance (int count) noexcept
 
 void RealtimeSynthesizer::start (int index) noexcept
 {
-    const auto& record = tables->record (static_cast<std::size_t> (index));
-    enterSegment (states[static_cast<std::size_t> (index)], record, 0, 0.0);
+    const auto* entries = tables->entriesOf (tables->record (static_cast<std::size_t> (index)));
+    enterSegment (states[static_cast<std::size_t> (index)], entries, 0, segmentAt (entries, 0), 0.0);
 }
 
 // Every active record renders exactly the samples of the piece; those that reach their end leave the list.
@@ -84,6 +87,7 @@ void RealtimeSynthesizer::generate (float* out, int count) noexcept
 {
     const std::int64_t from = generated;
     generated += count;
+    kernels = SegmentKernel::kernels();
     std::size_t kept = 0;
     for (std::size_t n = 0; n < numActive; ++n)
         if (renderRecord (active[n], from, generated, out))
@@ -97,83 +101,93 @@ bool RealtimeSynthesizer::renderRecord (int index, std::int64_t from, std::int64
     const auto& record = tables->record (static_cast<std::size_t> (index));
     const auto* entries = tables->entriesOf (record);
     auto& state = states[static_cast<std::size_t> (index)];
+    const int last = record.numBreakpoints - 1;
+    if (state.segment >= last)
+        return false;
 
-    while (state.segment < record.numBreakpoints - 1)
+    for (auto segment = segmentAt (entries, state.segment);;)
     {
-        const auto segment = segmentAt (entries, state.segment);
-        const auto length = static_cast<double> (segment.end - state.segmentStart);
-        const std::int64_t begin = std::max<std::int64_t> (from, state.segmentStart);
-        const std::int64_t end = std::min<std::int64_t> (to, segment.end);
-        // A silent segment adds nothing, and the phase it would leave is replaced before it is used.
-        if (end > begin && (segment.startAmplitude != 0.0 || segment.endAmplitude != 0.0))
-        {
-            // The increments are the means of the instantaneous frequencies at neighbouring samples.
-            const double halfStep = (segment.endFrequency - segment.startFrequency) * 0.5 / length;
-            const auto k = static_cast<double> (begin - state.segmentStart);
-            const double amplitudeStep = (segment.endAmplitude - segment.startAmplitude) / length;
-            const bool quiet = std::max (segment.startAmplitude, segment.endAmplitude) < quietAmplitude;
-            state.segmentPhase = (quiet ? SegmentKernel::addQuiet : SegmentKernel::add) (
-                out + (begin - from), static_cast<int> (end - begin), static_cast<float> (state.segmentPhase),
-                segment.startFrequency + (2.0 * k + 1.0) * halfStep, 2.0 * halfStep,
-                segment.startAmplitude + k * amplitudeStep, amplitudeStep);
-        }
+        renderStretch (state, segment, from, to, out);
         if (segment.end > to)
             return true;
-
+        const int next = state.segment + 1;
+        if (next == last)
+        {
+            state.segment = next;
+            return false;
+        }
         // The exact sum of the segment's increments: the chain's roundings do not pile up from segment to segment.
-        const double travel = 0.5 * (segment.startFrequency + segment.endFrequency) * length;
-        enterSegment (state, record, state.segment + 1, wrapPhase (state.entryPhase + travel));
+        const double travel = 0.5 * (segment.startFrequency + segment.endFrequency) * static_cast<double> (segment.end - segment.start);
+        segment = segmentAt (entries, next);
+        enterSegment (state, entries, next, segment, wrapPhase (state.entryPhase + travel));
     }
-    return false;
+}
+
+// Renders the part of the segment that lies in [from, to); a silent segment adds nothing, and the phase it
+// would leave is replaced before it is used.
+void RealtimeSynthesizer::renderStretch (SynthPartial::State& state, const Segment& segment, std::int64_t from, std::int64_t to, float* out) const noexcept
+{
+    const std::int64_t begin = std::max<std::int64_t> (from, segment.start);
+    const std::int64_t end = std::min<std::int64_t> (to, segment.end);
+    if (end <= begin || (segment.startAmplitude == 0.0 && segment.endAmplitude == 0.0))
+        return;
+    // The increments are the means of the instantaneous frequencies at neighbouring samples.
+    const auto length = static_cast<double> (segment.end - segment.start);
+    const double perSample = 1.0 / length;
+    const double halfStep = (segment.endFrequency - segment.startFrequency) * 0.5 * perSample;
+    const auto k = static_cast<double> (begin - segment.start);
+    const double amplitudeStep = (segment.endAmplitude - segment.startAmplitude) * perSample;
+    state.segmentPhase = (takesExactPhase (segment, state.entryPhase, length) ? kernels.addQuiet : kernels.add) (
+        out + (begin - from), static_cast<int> (end - begin), static_cast<float> (state.segmentPhase),
+        segment.startFrequency + (2.0 * k + 1.0) * halfStep, 2.0 * halfStep,
+        segment.startAmplitude + k * amplitudeStep, amplitudeStep);
+}
+
+// Each step of the chain rounds by at most half the spacing of single-precision values at the phase, so over
+// a segment the chain drifts from the exact phase by at most length * reach * 2^-24 rad, reach being the
+// largest phase the segment gets to. Where that drift, or the segment itself, is too quiet to matter, the
+// exact phase stands in for the chain, which costs several times as much.
+bool RealtimeSynthesizer::takesExactPhase (const Segment& segment, double entryPhase, double length) const noexcept
+{
+    const double loudest = std::max (segment.startAmplitude, segment.endAmplitude);
+    const double reach = std::fabs (entryPhase) + std::max (segment.startFrequency, segment.endFrequency) * length;
+    return loudest < quietAmplitude || loudest * length * reach * 0x1p-24 < driftAmplitude;
 }
 
 // A segment starts at the phase where the last one ended, wherever the blocks fall, so the note does not
 // depend on how the host splits it; one that starts from silence takes the phase that arrives at the next
 // entry's own.
-void RealtimeSynthesizer::enterSegment (SynthPartial::State& state, const SynthPartial& record, int segment, double continuedPhase) noexcept
+void RealtimeSynthesizer::enterSegment (SynthPartial::State& state, const SynthPartial::Entry* entries, int index,
+                                        const Segment& segment, double continuedPhase) const noexcept
 {
-    const auto* entries = tables->entriesOf (record);
-    state.segment = segment;
-    state.segmentStart = sampleIndex (entries[segment].time);
+    state.segment = index;
+    state.segmentStart = segment.start;
     double phase = continuedPhase;
-    if (segment + 1 < record.numBreakpoints)
+    if (segment.startAmplitude == 0.0)
     {
-        const auto values = segmentAt (entries, segment);
-        if (values.startAmplitude == 0.0)
-        {
-            const double travel = 0.5 * (values.startFrequency + values.endFrequency) * static_cast<double> (values.end - state.segmentStart);
-            phase = wrapPhase (storedPhase (entries[segment + 1]) - travel);
-        }
+        const double travel = 0.5 * (segment.startFrequency + segment.endFrequency) * static_cast<double> (segment.end - segment.start);
+        phase = wrapPhase (ratio * entries[index + 1].phase - travel);
     }
     state.entryPhase = static_cast<double> (static_cast<float> (phase));
     state.segmentPhase = state.entryPhase;
 }
 
 // Above half the sample rate a partial would alias, so it is silenced instead.
-RealtimeSynthesizer::Segment RealtimeSynthesizer::segmentAt (const SynthPartial::Entry* entries, int segment) const noexcept
+RealtimeSynthesizer::Segment RealtimeSynthesizer::segmentAt (const SynthPartial::Entry* entries, int index) const noexcept
 {
-    const auto& from = entries[segment];
-    const auto& to = entries[segment + 1];
+    const auto& from = entries[index];
+    const auto& to = entries[index + 1];
     Segment values;
+    values.start = sampleIndex (from.time);
     values.end = sampleIndex (to.time);
-    values.startFrequency = radiansPerSample (from.frequency);
-    values.endFrequency = radiansPerSample (to.frequency);
+    values.startFrequency = from.frequency * radiansPerHz;
+    values.endFrequency = to.frequency * radiansPerHz;
     values.startAmplitude = values.startFrequency > Loris::pi ? 0.0 : static_cast<double> (from.amplitude);
     values.endAmplitude = values.endFrequency > Loris::pi ? 0.0 : static_cast<double> (to.amplitude);
     return values;
 }
 
-double RealtimeSynthesizer::storedPhase (const SynthPartial::Entry& entry) const noexcept
-{
-    return ratio * entry.phase;
-}
-
 std::uint32_t RealtimeSynthesizer::sampleIndex (double time) const noexcept
 {
     return static_cast<std::uint32_t> (time * sampleRate + 0.5);
-}
-
-double RealtimeSynthesizer::radiansPerSample (double hz) const noexcept
-{
-    return hz * ratio * Loris::twoPi / sampleRate;
 }

@@ -1,10 +1,12 @@
 #pragma once
 
+#include "SegmentKernel.h"
 #include "SynthPartial.h"
 #include "SynthesisContent.h"
 #include "SynthesisTables.h"
 
 #include "loris/PartialList.h"
+#include "loris/PhaseMath.h"
 
 #include <cstddef>
 #include <cstdint>
@@ -24,6 +26,10 @@ public:
     /** Segments below this fraction of the sound's loudest amplitude take exact phase increments instead
         of the single-precision chain: what its roundings change there stays far below the sound. */
     static constexpr double quietFraction = 1.0e-3;
+
+    /** Segments where the chain could drift from the exact phase by less than this fraction of the sound's
+        loudest amplitude take the exact phase too. */
+    static constexpr double driftFraction = 3.0e-5;
 
     /** Synthesis rate until setSampleRate is called. */
     static constexpr double defaultSampleRate = 44100.0;
@@ -87,7 +93,7 @@ private:
     /** The values of the segment a record is in, at the current ratio and rate. */
     struct Segment
     {
-        std::uint32_t end;
+        std::uint32_t start, end; // samples
         double startFrequency; // radians per sample
         double endFrequency;
         double startAmplitude;
@@ -97,20 +103,24 @@ private:
     void rewind() noexcept;
     void start (int index) noexcept;
     bool renderRecord (int index, std::int64_t from, std::int64_t to, float* out) noexcept;
-    void enterSegment (SynthPartial::State& state, const SynthPartial& record, int segment, double continuedPhase) noexcept;
-    Segment segmentAt (const SynthPartial::Entry* entries, int segment) const noexcept;
-    double storedPhase (const SynthPartial::Entry& entry) const noexcept;
+    void renderStretch (SynthPartial::State& state, const Segment& segment, std::int64_t from, std::int64_t to, float* out) const noexcept;
+    bool takesExactPhase (const Segment& segment, double entryPhase, double length) const noexcept;
+    void enterSegment (SynthPartial::State& state, const SynthPartial::Entry* entries, int index, const Segment& segment,
+                       double continuedPhase) const noexcept;
+    Segment segmentAt (const SynthPartial::Entry* entries, int index) const noexcept;
     std::uint32_t sampleIndex (double time) const noexcept;
-    double radiansPerSample (double hz) const noexcept;
     int numRecords() const noexcept { return static_cast<int> (states.size()); }
 
     double sampleRate = defaultSampleRate;
     double quietAmplitude = 0.0;
+    double driftAmplitude = 0.0;
     std::shared_ptr<const SynthesisTables> tables;
     std::vector<SynthPartial::State> states;
     std::vector<int> active;
     std::size_t numActive = 0;
     double ratio = 1.0;
+    SegmentKernel::Kernels kernels = SegmentKernel::kernels();
+    double radiansPerHz = Loris::twoPi / defaultSampleRate;
     int nextRecord = 0;
     std::int64_t totalSamples = 0;
     std::int64_t generated = 0;
