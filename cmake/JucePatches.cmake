@@ -2,36 +2,57 @@
 # with a patch from juce-patches/ applied at configure time; configuring fails loudly when a patch
 # no longer applies to the installed JUCE. Called after juce_add_plugin.
 
-# Builds <format>'s wrapper from <client_dir>/<wrapper> with <patch> applied.
-function(glossolaria_patch_plugin_client format wrapper patch)
-  get_target_property(sources juce_audio_plugin_client_${format} INTERFACE_SOURCES)
-  list(FILTER sources INCLUDE REGEX "/juce_audio_plugin_client_${format}\\.cpp$")
-  list(GET sources 0 original)
-  get_filename_component(client_dir "${original}" DIRECTORY)
-
-  set(patched_dir "${CMAKE_BINARY_DIR}/juce-patched/juce_audio_plugin_client")
-  get_filename_component(wrapper_name "${wrapper}" NAME)
-  get_filename_component(wrapper_dir "${wrapper}" DIRECTORY)
-  set(work "${CMAKE_BINARY_DIR}/juce-patched/${wrapper_name}.work")
-  file(READ "${client_dir}/${wrapper}" text)
+# Writes <source> to <destination> with <patch> applied (none when empty); rewritten only when
+# different, so a re-configure does not rebuild what includes it.
+function(glossolaria_patched_copy source destination patch)
+  get_filename_component(name "${destination}" NAME)
+  set(work "${CMAKE_BINARY_DIR}/juce-patched/${name}.work")
+  file(READ "${source}" text)
   string(REPLACE "\r\n" "\n" text "${text}")
   file(WRITE "${work}" "${text}")
-  execute_process(
-    COMMAND patch --quiet --forward "${work}" "${CMAKE_SOURCE_DIR}/cmake/juce-patches/${patch}"
-    RESULT_VARIABLE result)
-  if(NOT result EQUAL 0)
-    message(FATAL_ERROR "${patch} does not apply to this JUCE (${client_dir}).")
+  if(patch)
+    execute_process(
+      COMMAND patch --quiet --forward "${work}" "${CMAKE_SOURCE_DIR}/cmake/juce-patches/${patch}"
+      RESULT_VARIABLE result)
+    if(NOT result EQUAL 0)
+      message(FATAL_ERROR "${patch} does not apply to this JUCE (${source}).")
+    endif()
   endif()
+  get_filename_component(directory "${destination}" DIRECTORY)
+  file(MAKE_DIRECTORY "${directory}")
+  file(COPY_FILE "${work}" "${destination}" ONLY_IF_DIFFERENT)
+endfunction()
 
-  # Rewritten only when different, so a re-configure does not rebuild the wrapper.
-  file(MAKE_DIRECTORY "${patched_dir}/${wrapper_dir}")
-  file(COPY_FILE "${work}" "${patched_dir}/${wrapper}" ONLY_IF_DIFFERENT)
-  file(COPY "${client_dir}/utility" DESTINATION "${patched_dir}")
+# Sets <out_var> to the unit JUCE builds <format>'s wrapper from (juce_audio_plugin_client_VST2.cpp for VST).
+function(glossolaria_client_unit format out_var)
+  get_target_property(sources juce_audio_plugin_client_${format} INTERFACE_SOURCES)
+  list(FILTER sources INCLUDE REGEX "/juce_audio_plugin_client_${format}[0-9]*\\.cpp$")
+  list(GET sources 0 unit)
+  set(${out_var} "${unit}" PARENT_SCOPE)
+endfunction()
+
+# Sets <out_var> to the folder of JUCE's plug-in client module that <format>'s wrapper is built from.
+function(glossolaria_client_dir format out_var)
+  glossolaria_client_unit(${format} unit)
+  get_filename_component(client_dir "${unit}" DIRECTORY)
+  set(${out_var} "${client_dir}" PARENT_SCOPE)
+endfunction()
+
+# Builds <format>'s wrapper from <client_dir>/<wrapper> with <patch> applied (none when empty), next to
+# a copy of the wrappers' utility headers, where glossolaria_patch_message_thread puts its header.
+function(glossolaria_patch_plugin_client format wrapper patch)
+  glossolaria_client_unit(${format} unit)
+  get_filename_component(client_dir "${unit}" DIRECTORY)
+  get_filename_component(unit_name "${unit}" NAME)
+  set(patched_dir "${CMAKE_BINARY_DIR}/juce-patched/juce_audio_plugin_client")
+  glossolaria_patched_copy("${client_dir}/${wrapper}" "${patched_dir}/${wrapper}" "${patch}")
+  file(COPY "${client_dir}/utility" DESTINATION "${patched_dir}" PATTERN "juce_LinuxMessageThread.h" EXCLUDE)
+  set(work "${CMAKE_BINARY_DIR}/juce-patched/${unit_name}.work")
   file(WRITE "${work}" "#include \"${wrapper}\"\n")
-  file(COPY_FILE "${work}" "${patched_dir}/juce_audio_plugin_client_${format}.cpp" ONLY_IF_DIFFERENT)
+  file(COPY_FILE "${work}" "${patched_dir}/${unit_name}" ONLY_IF_DIFFERENT)
 
   get_target_property(sources juce_audio_plugin_client_${format} INTERFACE_SOURCES)
-  list(TRANSFORM sources REPLACE "^.*/juce_audio_plugin_client_${format}\\.cpp$" "${patched_dir}/juce_audio_plugin_client_${format}.cpp")
+  list(TRANSFORM sources REPLACE "^${unit}$" "${patched_dir}/${unit_name}")
   set_property(TARGET juce_audio_plugin_client_${format} PROPERTY INTERFACE_SOURCES "${sources}")
 endfunction()
 
@@ -39,10 +60,7 @@ endfunction()
 # lengths inside it and inside JUCE's private trailer, so a damaged project file crashes the host
 # before our state reader runs; the patch checks every length against the data.
 function(glossolaria_patch_vst3_wrapper)
-  get_target_property(sources juce_audio_plugin_client_VST3 INTERFACE_SOURCES)
-  list(FILTER sources INCLUDE REGEX "/juce_audio_plugin_client_VST3\\.cpp$")
-  list(GET sources 0 client)
-  get_filename_component(client_dir "${client}" DIRECTORY)
+  glossolaria_client_dir(VST3 client_dir)
   get_filename_component(modules_dir "${client_dir}" DIRECTORY)
 
   glossolaria_patch_plugin_client(VST3 VST3/juce_VST3_Wrapper.cpp vst3-state-lengths.patch)
@@ -67,4 +85,17 @@ endfunction()
 # UI lists a feature as extension data and the reverse.
 function(glossolaria_patch_lv2_wrapper)
   glossolaria_patch_plugin_client(LV2 LV2/juce_LV2_Client.cpp lv2-metadata.patch)
+endfunction()
+
+# On Linux, JUCE's plug-in message thread looks for messages every millisecond, which costs an idle
+# instance about 2 % of a core in a host. The patch lets it sleep until a message, a window event or
+# its own stop arrives. The VST3 and VST2 wrappers find the header beside their copies; the LV2 one
+# names it by module path. Called after the other wrapper patches.
+function(glossolaria_patch_message_thread)
+  glossolaria_client_dir(VST client_dir)
+  glossolaria_patch_plugin_client(VST VST/juce_VST_Wrapper.cpp "")
+  set(header "utility/juce_LinuxMessageThread.h")
+  glossolaria_patched_copy("${client_dir}/${header}" "${CMAKE_BINARY_DIR}/juce-patched/juce_audio_plugin_client/${header}"
+                           linux-message-thread.patch)
+  target_include_directories(Glossolaria_LV2 BEFORE PRIVATE "${CMAKE_BINARY_DIR}/juce-patched")
 endfunction()
