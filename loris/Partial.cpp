@@ -2,18 +2,32 @@
 
 #include "PhaseMath.h"
 
+#include <algorithm>
+#include <iterator>
+
 namespace Loris
 {
 
+Partial::const_iterator Partial::firstAtOrAfter (double time) const
+{
+    return std::lower_bound (breakpoints.begin(), breakpoints.end(), time,
+                             [] (const auto& entry, double t) { return entry.first < t; });
+}
+
 Partial::iterator Partial::insert (double time, const Breakpoint& bp)
 {
-    auto pos = breakpoints.lower_bound (time);
+    const auto pos = breakpoints.begin() + (firstAtOrAfter (time) - breakpoints.cbegin());
     if (pos != breakpoints.end() && pos->first - time < minimumSpacing)
-        breakpoints.erase (pos);
-    else if (pos != breakpoints.begin() && time - std::prev (pos)->first < minimumSpacing)
-        breakpoints.erase (std::prev (pos));
-
-    return breakpoints.emplace (time, bp).first;
+    {
+        *pos = { time, bp };
+        return pos;
+    }
+    if (pos != breakpoints.begin() && time - std::prev (pos)->first < minimumSpacing)
+    {
+        *std::prev (pos) = { time, bp };
+        return std::prev (pos);
+    }
+    return breakpoints.emplace (pos, time, bp);
 }
 
 double Partial::startTime() const
@@ -90,7 +104,7 @@ Breakpoint Partial::parametersAt (double time, double fadeTime) const
                  wrapPi (lastBp.phase() + twoPi * after * lastBp.frequency()) };
     }
 
-    const auto hi = breakpoints.lower_bound (time);
+    const auto hi = firstAtOrAfter (time);
     const auto lo = std::prev (hi);
     const double alpha = (time - lo->first) / (hi->first - lo->first);
     const auto mix = [alpha] (double a, double b) { return alpha * b + (1.0 - alpha) * a; };

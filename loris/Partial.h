@@ -4,16 +4,19 @@
 #include "Exception.h"
 
 #include <cstddef>
-#include <map>
+#include <utility>
+#include <vector>
 
 namespace Loris
 {
 
-/** A sinusoidal partial: an integer label and breakpoints keyed by strictly increasing time (s). */
+/** A sinusoidal partial: an integer label and breakpoints keyed by strictly increasing time (s). The
+    breakpoints lie in one array, in time order: partials are short and grow at their end, and a
+    whole analysis holds hundreds of thousands of breakpoints. */
 class Partial
 {
 public:
-    using container_type = std::map<double, Breakpoint>;
+    using container_type = std::vector<std::pair<double, Breakpoint>>;
     using iterator = container_type::iterator;
     using const_iterator = container_type::const_iterator;
 
@@ -33,7 +36,8 @@ public:
     const_iterator begin() const { return breakpoints.begin(); }
     const_iterator end() const { return breakpoints.end(); }
 
-    /** Inserts bp at time t; an existing breakpoint within 1 ns of t is replaced. */
+    /** Inserts bp at time t; an existing breakpoint within 1 ns of t is replaced. Iterators to later
+        breakpoints no longer hold. */
     iterator insert (double time, const Breakpoint& bp);
 
     double startTime() const;
@@ -50,6 +54,8 @@ public:
     Breakpoint parametersAt (double time, double fadeTime = minimumSpacing) const;
 
 private:
+    const_iterator firstAtOrAfter (double time) const;
+
     int partialLabel = 0;
     container_type breakpoints;
 };
