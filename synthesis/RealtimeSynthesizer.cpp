@@ -119,7 +119,7 @@ bool RealtimeSynthesizer::renderRecord (int index, std::int64_t from, std::int64
         // The exact sum of the segment's increments: the chain's roundings do not pile up from segment to segment.
         const double travel = 0.5 * (segment.startFrequency + segment.endFrequency) * static_cast<double> (segment.end - segment.start);
         segment = segmentAt (entries, next);
-        enterSegment (state, entries, next, segment, wrapPhase (state.entryPhase + travel));
+        enterSegment (state, entries, next, segment, wrapPhase (static_cast<double> (state.entryPhase) + travel));
     }
 }
 
@@ -138,7 +138,7 @@ void RealtimeSynthesizer::renderStretch (SynthPartial::State& state, const Segme
     const auto k = static_cast<double> (begin - segment.start);
     const double amplitudeStep = (segment.endAmplitude - segment.startAmplitude) * perSample;
     state.segmentPhase = (takesExactPhase (segment, state.entryPhase, length) ? kernels.addQuiet : kernels.add) (
-        out + (begin - from), static_cast<int> (end - begin), static_cast<float> (state.segmentPhase),
+        out + (begin - from), static_cast<int> (end - begin), state.segmentPhase,
         segment.startFrequency + (2.0 * k + 1.0) * halfStep, 2.0 * halfStep,
         segment.startAmplitude + k * amplitudeStep, amplitudeStep);
 }
@@ -168,7 +168,7 @@ void RealtimeSynthesizer::enterSegment (SynthPartial::State& state, const SynthP
         const double travel = 0.5 * (segment.startFrequency + segment.endFrequency) * static_cast<double> (segment.end - segment.start);
         phase = wrapPhase (ratio * entries[index + 1].phase - travel);
     }
-    state.entryPhase = static_cast<double> (static_cast<float> (phase));
+    state.entryPhase = static_cast<float> (phase);
     state.segmentPhase = state.entryPhase;
 }
 

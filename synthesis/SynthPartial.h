@@ -21,8 +21,8 @@ struct SynthPartial
     {
         std::int32_t segment = 0;        // entry the segment being rendered starts at
         std::uint32_t segmentStart = 0;  // its first sample
-        double segmentPhase = 0.0;       // single-precision phase of the next sample to render in it
-        double entryPhase = 0.0;         // single-precision phase of its first sample
+        float segmentPhase = 0.0f;       // phase of the next sample to render in it
+        float entryPhase = 0.0f;         // phase of its first sample
     };
 
     /** Index of the fade-in entry in the shared entry table. */
