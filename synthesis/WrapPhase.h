@@ -7,7 +7,7 @@
 inline double wrapPhase (double x) noexcept
 {
     constexpr double shifter = 6755399441055744.0; // 1.5 * 2^52: adding and subtracting it rounds to an integer
-    const double y = 0.5 - x / Loris::twoPi;
+    const double y = 0.5 - x * (1.0 / Loris::twoPi);
     const double nearest = (y + shifter) - shifter;
     const double below = nearest > y ? nearest - 1.0 : nearest;
     return x + Loris::twoPi * below;
