@@ -161,7 +161,6 @@ void RealtimeSynthesizer::enterSegment (SynthPartial::State& state, const SynthP
                                         const Segment& segment, double continuedPhase) const noexcept
 {
     state.segment = index;
-    state.segmentStart = segment.start;
     double phase = continuedPhase;
     if (segment.startAmplitude == 0.0)
     {

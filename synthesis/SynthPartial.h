@@ -20,7 +20,6 @@ struct SynthPartial
     struct State
     {
         std::int32_t segment = 0;        // entry the segment being rendered starts at
-        std::uint32_t segmentStart = 0;  // its first sample
         float segmentPhase = 0.0f;       // phase of the next sample to render in it
         float entryPhase = 0.0f;         // phase of its first sample
     };
