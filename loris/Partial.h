@@ -36,6 +36,9 @@ public:
     const_iterator begin() const { return breakpoints.begin(); }
     const_iterator end() const { return breakpoints.end(); }
 
+    /** Makes room for count breakpoints, so that adding them in time order allocates once. */
+    void reserve (std::size_t count) { breakpoints.reserve (count); }
+
     /** Inserts bp at time t; an existing breakpoint within 1 ns of t is replaced. Iterators to later
         breakpoints no longer hold. */
     iterator insert (double time, const Breakpoint& bp);

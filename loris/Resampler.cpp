@@ -36,6 +36,7 @@ void Resampler::quantize (Partial& partial) const
 
     Partial quantized;
     quantized.setLabel (partial.label());
+    quantized.reserve (partial.numBreakpoints());
     for (const auto& [time, bp] : partial)
     {
         const double step = gridIndex (time);

@@ -60,10 +60,7 @@ void GlossolariaAudioProcessor::prepareToPlay (double newSampleRate, int samples
     synth.setCurrentPlaybackSampleRate (newSampleRate);
     quantizePartials (newSampleRate);
     if (rateChanged)
-    {
-        packPartials();
         reinstallPartials();
-    }
 }
 
 void GlossolariaAudioProcessor::releaseResources()
@@ -144,21 +141,12 @@ void GlossolariaAudioProcessor::installPartials (Loris::PartialList result)
     partials.clear();
     partials.swap (result);
     quantizePartials (sampleRate);
-    packPartials();
 
     const double samplePitch = currentSamplePitch();
     const int count = synth.getNumVoices();
     for (int index = 0; index < count; ++index)
         if (auto* voice = lorisVoice (index))
             installInto (*voice, samplePitch);
-}
-
-// Analysis and quantization leave the breakpoints scattered among memory they have freed, which the process
-// would keep. A fresh copy of the list packs them; the memory around the old one can then go back to the system.
-void GlossolariaAudioProcessor::packPartials()
-{
-    Loris::PartialList packed (partials);
-    partials.swap (packed);
 }
 
 void GlossolariaAudioProcessor::quantizePartials (double rate)

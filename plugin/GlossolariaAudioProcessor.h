@@ -57,7 +57,6 @@ public:
     void installPartials (Loris::PartialList result);
 
     /** Moves every breakpoint time of the master list onto a whole multiple of 1 / rate (rate > 0). */
-    void packPartials();
     void quantizePartials (double rate);
 
     /** True when the master list holds at least one partial. */

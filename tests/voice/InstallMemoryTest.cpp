@@ -50,7 +50,7 @@ class SharedSound : public ::testing::TestWithParam<InstallCase> {};
 } // namespace
 
 // One voice building the sound on its own is the yardstick: sixteen voices that each built their
-// own would allocate sixteen times that; the quantisation and the packed copy of the master list come on top.
+// own would allocate sixteen times that; the quantisation of the master list comes on top.
 TEST_P (SharedSound, AllocatesAboutOneVoicesBuildNotSixteen)
 {
     const auto sound = denseSound();
@@ -73,8 +73,7 @@ TEST_P (SharedSound, AllocatesAboutOneVoicesBuildNotSixteen)
     }
 
     const auto quantisation = bytesAllocatedBy ([&] { processor.quantizePartials (rate); });
-    const auto packing = bytesAllocatedBy ([&] { const Loris::PartialList packed (processor.getPartials()); });
-    EXPECT_LT (installed, quantisation + packing + 3 * oneBuild);
+    EXPECT_LT (installed, quantisation + 3 * oneBuild);
     EXPECT_EQ (processor.getPartials().size(), sound.size());
 }
 
