@@ -94,9 +94,10 @@ constexpr int pieceLength = 256;
 // increments there, which spares the many binades around zero.
 constexpr double nearZero = 4.0;
 
-// The chain's step from sample i, taken alone.
-float singleStep (float phase, int i, double increment, double incrementStep) noexcept
+// The chain's step from sample i, taken alone, after recording the sample's phase.
+float singleStep (double* phases, float phase, int i, double increment, double incrementStep) noexcept
 {
+    phases[i] = static_cast<double> (phase);
     const double next = static_cast<double> (phase) + increment + static_cast<double> (i) * incrementStep;
     return std::fabs (phase) < nearZero ? static_cast<float> (next) : nextPhase (phase, increment + static_cast<double> (i) * incrementStep);
 }
@@ -135,9 +136,7 @@ float chainPhasesScalar (double* phases, int count, float phase, double incremen
             if (i == count)
                 break;
         }
-        phases[i] = static_cast<double> (phase);
-        phase = singleStep (phase, i, increment, incrementStep);
-        ++i;
+        phase = singleStep (phases, phase, i++, increment, incrementStep);
     }
     return phase;
 }
@@ -307,9 +306,7 @@ __attribute__ ((target ("avx2,fma"))) float chainPhasesAvx2 (double* phases, int
         }
         if (i == count)
             break;
-        phases[i] = static_cast<double> (phase);
-        phase = singleStep (phase, i, increment, incrementStep);
-        ++i;
+        phase = singleStep (phases, phase, i++, increment, incrementStep);
     }
     return phase;
 }
@@ -392,21 +389,13 @@ SegmentKernel::Kernels SegmentKernel::kernels() noexcept
 float SegmentKernel::add (float* out, int count, float phase, double increment, double incrementStep,
                           double amplitude, double amplitudeStep) noexcept
 {
-#ifdef SEGMENT_KERNEL_AVX2
-    if (usesAvx2())
-        return addInPieces<chainPhasesAvx2, addCosinesAvx2> (out, count, phase, increment, incrementStep, amplitude, amplitudeStep);
-#endif
-    return addInPieces<chainPhasesScalar, addCosinesScalar> (out, count, phase, increment, incrementStep, amplitude, amplitudeStep);
+    return kernels().add (out, count, phase, increment, incrementStep, amplitude, amplitudeStep);
 }
 
 float SegmentKernel::addQuiet (float* out, int count, float phase, double increment, double incrementStep,
                                double amplitude, double amplitudeStep) noexcept
 {
-#ifdef SEGMENT_KERNEL_AVX2
-    if (usesAvx2())
-        return addQuietAvx2 (out, count, phase, increment, incrementStep, amplitude, amplitudeStep);
-#endif
-    return addQuietScalar (out, count, phase, increment, incrementStep, amplitude, amplitudeStep);
+    return kernels().addQuiet (out, count, phase, increment, incrementStep, amplitude, amplitudeStep);
 }
 
 void SegmentKernel::allowAvx2 ([[maybe_unused]] bool allowed) noexcept
