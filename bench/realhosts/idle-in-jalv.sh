@@ -7,26 +7,15 @@ set -euo pipefail
 lv2_folder=$(cd "$1" && pwd) seconds=${2:-30} runs=${3:-3}
 ours=https://harrowgate-labs.example/plugins/glossolaria
 yardstick=https://community.ardour.org/node/7596
-for tool in jackd jack_wait jalv; do
-  command -v "$tool" > /dev/null || { echo "idle-in-jalv: $tool is not installed" >&2; exit 1; }
-done
+# shellcheck source=../../tests/realhosts/processes.sh
+source "$(dirname "$0")/../../tests/realhosts/processes.sh"
+require_tools jackd jack_wait jalv
 [ -d /usr/lib/lv2/reasonablesynth.lv2 ] || { echo "idle-in-jalv: ardour-lv2-plugins is not installed" >&2; exit 1; }
 
 export JACK_DEFAULT_SERVER="idle-$$" JACK_NO_AUDIO_RESERVATION=1
 export LV2_PATH="$lv2_folder:/usr/lib/lv2"
 work=$(mktemp -d)
-pids=()
-stop_all() {
-  exec 3>&- 2> /dev/null || true
-  for ((i = ${#pids[@]} - 1; i >= 0; i--)); do
-    kill "${pids[i]}" 2> /dev/null || true
-    for _ in $(seq 50); do kill -0 "${pids[i]}" 2> /dev/null || break; sleep 0.1; done
-    kill -9 "${pids[i]}" 2> /dev/null || true
-    wait "${pids[i]}" 2> /dev/null || true
-  done
-  pids=()
-}
-trap 'stop_all; rm -rf "$work"' EXIT
+trap 'stop_processes; rm -rf "$work"' EXIT
 
 cpu_ticks() { awk '{ print $14 + $15 }' "/proc/$1/stat"; }
 
@@ -45,8 +34,9 @@ measure() {
   before=$(cpu_ticks "$jalv")
   sleep "$seconds"
   after=$(cpu_ticks "$jalv")
-  stop_all
-  echo "scale=2; 100 * ($after - $before) / ($(getconf CLK_TCK) * $seconds)" | bc
+  stop_processes
+  awk -v ticks=$((after - before)) -v hz="$(getconf CLK_TCK)" -v seconds="$seconds" \
+    'BEGIN { printf "%.2f", 100 * ticks / (hz * seconds) }'
 }
 
 for run in $(seq "$runs"); do

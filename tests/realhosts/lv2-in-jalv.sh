@@ -7,24 +7,12 @@ lv2_folder=$1 uri=$2 work=$3
 here=$(cd "$(dirname "$0")" && pwd)
 # Debian's Python, which has numpy, whatever else is first on the path.
 python=/usr/bin/python3
-for tool in jackd jack_wait jack_lsp jack_connect jack_midiseq jack_rec jalv "$python"; do
-  command -v "$tool" > /dev/null || { echo "lv2-in-jalv: $tool is not installed" >&2; exit 1; }
-done
+# shellcheck source=processes.sh
+source "$here/processes.sh"
+require_tools jackd jack_wait jack_lsp jack_connect jack_midiseq jack_rec jalv "$python"
 
 rm -rf "$work" && mkdir -p "$work/state"
-pids=()
-# Clients go before the server (jalv hangs on exit once its server has gone), and whatever has
-# not ended after five seconds is killed outright.
-cleanup() {
-  exec 3>&- 2> /dev/null || true
-  for ((i = ${#pids[@]} - 1; i >= 0; i--)); do
-    kill "${pids[i]}" 2> /dev/null || true
-    for _ in $(seq 50); do kill -0 "${pids[i]}" 2> /dev/null || break; sleep 0.1; done
-    kill -9 "${pids[i]}" 2> /dev/null || true
-  done
-  wait 2> /dev/null || true
-}
-trap cleanup EXIT
+trap stop_processes EXIT
 
 # A server of our own: other tests and a user's JACK stay untouched.
 export JACK_DEFAULT_SERVER="glossolaria-$$"
