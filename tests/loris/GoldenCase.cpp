@@ -12,9 +12,8 @@
 
 std::string GoldenCase::folder()
 {
-    const char* overridden = std::getenv ("GLOSSOLARIA_SHARED_DIR");
-    const std::string shared = overridden != nullptr ? overridden : GLOSSOLARIA_SHARED_DIR;
-    return shared + "/golden/analysis";
+    const char* overridden = std::getenv ("GLOSSOLARIA_GOLDEN_DIR");
+    return overridden != nullptr ? overridden : GLOSSOLARIA_GOLDEN_DIR;
 }
 
 std::vector<GoldenCase> GoldenCase::readManifest()

@@ -15,7 +15,7 @@ struct GoldenCase
     bool reverse = false;
     double quantizeRate = 0.0; // 0: no quantisation
 
-    /** Folder of the golden analyses; the environment variable GLOSSOLARIA_SHARED_DIR overrides the build's. */
+    /** Folder of the golden analyses; the environment variable GLOSSOLARIA_GOLDEN_DIR overrides the build's. */
     static std::string folder();
 
     /** Every case of the manifest (empty when it cannot be read). */
