@@ -216,13 +216,10 @@ TEST_F (EditorTest, LedFollowsAnalysisAndParameterChangesAndSnapshotsShowTheKnob
 {
     checkSnapshot (*editor, processor, "editor-default.png");
 
-    const auto file = writeTone ("tone 330.wav", 330.0);
-    const auto path = file.getFullPathName().toStdString();
+    // Chosen as a user chooses it, so that the snapshot shows the sample's name as well.
+    editor->loadSampleFile (writeTone ("tone 330.wav", 330.0));
+    ASSERT_TRUE (pumpUntil ([&] { return label (resolutionLbl).getText() != "40.00"; }));
     auto& parameters = processor.getParameterSet();
-    parameters.setData ("Last Sample Path", path.data(), path.size(), nullptr);
-    parameters.set ("Sample Pitch", 330.0, nullptr);
-    parameters.set ("Frequency Resolution", 264.0, nullptr);
-    ASSERT_TRUE (pumpUntil ([&] { return label (resolutionLbl).getText() == "264.00"; }));
 
     button (analyzeBtn).triggerClick();
     ASSERT_TRUE (pumpUntil ([&] { return ledLit(); }));
