@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <map>
 #include <optional>
 #include <regex>
 
@@ -22,8 +23,11 @@ struct Wav
 
 std::optional<Wav> readWav (const juce::File& file)
 {
+    auto stream = file.createInputStream();
+    if (stream == nullptr)
+        return std::nullopt;
     juce::WavAudioFormat format;
-    std::unique_ptr<juce::AudioFormatReader> reader (format.createReaderFor (file.createInputStream().release(), true));
+    std::unique_ptr<juce::AudioFormatReader> reader (format.createReaderFor (stream.release(), true));
     if (reader == nullptr)
         return std::nullopt;
     Wav wav;
@@ -93,6 +97,16 @@ double zeroCrossingFrequency (const float* x, int begin, int end, double rate)
     return cycles > 0 ? cycles * rate / (last - first) : 0.0;
 }
 
+// The lines of stderr that are not progress.
+juce::StringArray messages (const juce::String& err)
+{
+    juce::StringArray found;
+    for (const auto& line : juce::StringArray::fromLines (err))
+        if (line.startsWith ("glossolaria-render: "))
+            found.add (line);
+    return found;
+}
+
 class RenderTool : public ::testing::Test
 {
 protected:
@@ -130,6 +144,26 @@ protected:
     }
 
     RenderToolRun render (juce::StringArray args) { return RenderToolRun::start (args, folder); }
+
+    // Renders with these arguments into the file and reads it back.
+    std::optional<Wav> renderTo (const juce::String& output, juce::StringArray args, RenderToolRun* run = nullptr)
+    {
+        args.addArray ({ "--output", output });
+        const auto done = render (args);
+        EXPECT_EQ (done.status, 0) << done.err;
+        if (run != nullptr)
+            *run = done;
+        return readWav (folder.getChildFile (output));
+    }
+
+    // Every file of the folder (hidden ones too) with its bytes.
+    std::map<juce::String, juce::MemoryBlock> snapshot() const
+    {
+        std::map<juce::String, juce::MemoryBlock> files;
+        for (const auto& file : folder.findChildFiles (juce::File::findFilesAndDirectories, false))
+            file.loadFileAsData (files[file.getFileName()]);
+        return files;
+    }
 
     std::optional<Wav> renderMidi (const juce::File& midi, const juce::String& output, juce::StringArray extra = {})
     {
@@ -349,4 +383,65 @@ TEST_F (RenderTool, HelpListsEveryOption)
     for (const auto* option : { "--demo", "--notes", "--midi", "--pitch", "--resolution", "--reverse", "--allow-long", "--state",
                                 "--save-state", "--output", "--plot", "--rate", "--block", "--bits", "--quiet", "--help" })
         EXPECT_TRUE (run.out.contains (option)) << option;
+}
+
+// However a path is spelt (relative, ./, absolute, through a symbolic link to the file or to its
+// folder), an output that is an input or another output is refused before anything is written.
+TEST_F (RenderTool, RefusesAnOutputThatIsAnInputOrAnotherOutput)
+{
+    const auto sine = sineSample().getFullPathName();
+    const auto midi = tempoChangeMidi (1).getFullPathName();
+    const auto saved = render ({ sine, "--pitch", "220", "--notes", "69", "--quiet", "--output", "first.wav", "--save-state", "saved.state" });
+    ASSERT_EQ (saved.status, 0) << saved.err;
+    folder.getChildFile ("out.wav").replaceWithText ("an older render");
+    ASSERT_TRUE (folder.getChildFile ("sine.wav").createSymbolicLink (folder.getChildFile ("link.wav"), false));
+    ASSERT_TRUE (folder.createSymbolicLink (root.getChildFile ("alias"), false));
+    const auto alias = root.getChildFile ("alias").getFullPathName();
+
+    const struct { juce::StringArray args; const char* pattern; } cases[] = {
+        { { "sine.wav", "--output", "./sine.wav" }, "^--output .*/sine\\.wav would overwrite the sample; choose another file$" },
+        { { sine, "--output", "link.wav" }, "^--output .*/link\\.wav would overwrite the sample;" },
+        { { "./sine.wav", "--plot", sine }, "^--plot .*/sine\\.wav would overwrite the sample;" },
+        { { "sine.wav", "--save-state", alias + "/sine.wav" }, "^--save-state .*/alias/sine\\.wav would overwrite the sample;" },
+        { { sine, "--midi", "type1.mid", "--output", midi }, "^--output .*/type1\\.mid would overwrite the --midi file;" },
+        { { sine, "--output", "out.wav", "--plot", "./out.wav" }, "^--plot .*/out\\.wav would overwrite the --output file;" },
+        { { sine, "--output", "new.wav", "--plot", alias + "/new.wav" }, "^--plot .*/new\\.wav would overwrite the --output file;" },
+        { { sine, "--plot", "new.png", "--save-state", "./new.png" }, "^--save-state .*/new\\.png would overwrite the --plot file;" },
+        { { "--state", "saved.state", "--save-state", "./saved.state" }, "^--save-state .*/saved\\.state would overwrite the --state file;" },
+        { { "--state", "saved.state", "--output", "link.wav" }, "^--output .*/link\\.wav would overwrite the sample the --state file names;" },
+    };
+
+    const auto before = snapshot();
+    for (const auto& c : cases)
+    {
+        auto args = c.args;
+        args.add ("--quiet");
+        if (! args.contains ("--state"))
+            args.addArray ({ "--pitch", "220" });
+        const auto run = render (args);
+        const auto what = args.joinIntoString (" ");
+        EXPECT_EQ (run.status, 1) << what;
+        const auto lines = juce::StringArray::fromLines (run.err.trimEnd());
+        ASSERT_EQ (lines.size(), 1) << what << "\n" << run.err;
+        EXPECT_TRUE (std::regex_search (lines[0].fromFirstOccurrenceOf ("glossolaria-render: ", false, false).toStdString(),
+                                        std::regex (c.pattern)))
+            << what << "\n" << lines[0];
+        EXPECT_TRUE (snapshot() == before) << what << ": a file was written or changed";
+    }
+}
+
+TEST_F (RenderTool, AnOutputNotNamedWavSaysItIsAWavFile)
+{
+    const auto sine = sineSample().getFullPathName();
+    const struct { const char* output; bool noted; } cases[] = { { "render.flac", true }, { "render", true }, { "render.WAV", false } };
+    for (const auto& c : cases)
+    {
+        RenderToolRun run;
+        const auto wav = renderTo (c.output, { sine, "--pitch", "220", "--notes", "69", "--quiet" }, &run);
+        EXPECT_TRUE (wav.has_value()) << c.output;
+        const auto lines = messages (run.err);
+        EXPECT_EQ (lines.size(), c.noted ? 1 : 0) << c.output << "\n" << run.err;
+        const auto note = "glossolaria-render: note: */" + juce::String (c.output) + " is written as a WAV file*";
+        EXPECT_EQ (lines[0].matchesWildcard (note, false), c.noted) << lines[0];
+    }
 }

@@ -187,13 +187,17 @@ The sample (detected from the sample when not given, as the editor does):
   --save-state FILE      write the instrument's state, for --state or a plug-in host
 
 Output:
-  --output FILE.wav      the render (default glossolaria-demo.wav with --demo, else glossolaria-render.wav)
+  --output FILE.wav      the render, always a WAV file (default glossolaria-demo.wav with --demo, else
+                         glossolaria-render.wav)
   --plot FILE.png        a picture of the analysis: partials over time, frequency on a log scale
   --rate HZ              the render's sample rate, 8000 to 384000 (default 48000)
   --block N              samples per processing block, 1 to 8192 (default 256); MIDI is sample-accurate
   --bits 16|24|32f       the WAV sample format (default 24)
   --quiet                no progress and no report; errors still go to stderr
   --help                 this text
+
+Every output must be a file of its own: one that is the sample, the --midi or --state file, or
+another output, however its path is spelt, is refused.
 
 Renders last at most 3600 s. On any error the tool prints one line on stderr, exits with status 1
 and leaves no output file behind.

@@ -2,6 +2,7 @@
 
 #include "AnalysisPlot.h"
 #include "DemoSample.h"
+#include "RenderFiles.h"
 #include "RenderPrompt.h"
 #include "ScorePlayer.h"
 #include "WavWriter.h"
@@ -42,6 +43,8 @@ std::optional<juce::String> RenderSession::run()
 // Every destination is tried before the long work, so that a typo costs no waiting.
 RenderSession::Failure RenderSession::openOutputs()
 {
+    if (auto clash = RenderFiles (options).findClash())
+        return clash;
     wav = std::make_unique<WavWriter> (options.output, options.rate, 2, options.bitsPerSample());
     if (auto error = wav->open(); error.isNotEmpty())
         return error;
@@ -124,6 +127,10 @@ RenderSession::Failure RenderSession::restoreState()
     const auto path = utf8Text (processor.getParameterSet().get ("Last Sample Path")->getDisplayText());
     if (path.isEmpty())
         return name + " is not a saved Glossolaria state naming a sample";
+    RenderFiles files (options);
+    files.addInput (juce::File (path), "the sample the --state file names");
+    if (auto clash = files.findClash())
+        return clash;
     return explainMissingPartials (juce::File (path));
 }
 
@@ -169,6 +176,8 @@ RenderSession::Failure RenderSession::render()
         return error;
     report ("Wrote " + options.output.getFullPathName() + " (" + juce::String (wav->getLength() / options.rate, 2) + " s, peak "
             + juce::String (wav->getPeak(), 3) + ")");
+    if (! options.output.hasFileExtension ("wav;wave"))
+        warn ("note: " + options.output.getFullPathName() + " is written as a WAV file, the only format the render tool writes");
     return std::nullopt;
 }
 
@@ -205,6 +214,12 @@ void RenderSession::report (const juce::String& line) const
 {
     if (! options.quiet)
         std::cout << line << std::endl;
+}
+
+// Warnings are not part of the report: they reach the user even when quiet.
+void RenderSession::warn (const juce::String& line) const
+{
+    std::cerr << "glossolaria-render: " << line << std::endl;
 }
 
 // A note lasts as long as the sample, so notes held at the score's end sound at most that long.

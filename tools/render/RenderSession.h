@@ -35,6 +35,7 @@ private:
     Failure render();
     Failure writeExtras();
     void report (const juce::String& line) const;
+    void warn (const juce::String& line) const;
     double soundingSeconds() const;
 
     const RenderOptions& options;
