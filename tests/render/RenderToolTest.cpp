@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <map>
 #include <optional>
 #include <regex>
 
@@ -22,8 +23,11 @@ struct Wav
 
 std::optional<Wav> readWav (const juce::File& file)
 {
+    auto stream = file.createInputStream();
+    if (stream == nullptr)
+        return std::nullopt;
     juce::WavAudioFormat format;
-    std::unique_ptr<juce::AudioFormatReader> reader (format.createReaderFor (file.createInputStream().release(), true));
+    std::unique_ptr<juce::AudioFormatReader> reader (format.createReaderFor (stream.release(), true));
     if (reader == nullptr)
         return std::nullopt;
     Wav wav;
@@ -93,6 +97,41 @@ double zeroCrossingFrequency (const float* x, int begin, int end, double rate)
     return cycles > 0 ? cycles * rate / (last - first) : 0.0;
 }
 
+juce::int64 samplesBeyondFullScale (const juce::AudioBuffer<float>& audio)
+{
+    juce::int64 count = 0;
+    for (int channel = 0; channel < audio.getNumChannels(); ++channel)
+        for (int i = 0; i < audio.getNumSamples(); ++i)
+            count += std::abs (audio.getSample (channel, i)) > 1.0f ? 1 : 0;
+    return count;
+}
+
+juce::StringArray joined (juce::StringArray args, const juce::StringArray& more)
+{
+    args.addArray (more);
+    return args;
+}
+
+// The number that follows `label` in the text, or a negative number when there is none.
+double numberAfter (const juce::String& text, const std::string& label)
+{
+    std::smatch match;
+    const auto utf8 = text.toStdString();
+    if (! std::regex_search (utf8, match, std::regex (label + " (-?[0-9.]+)")))
+        return -1.0;
+    return std::stod (match[1]);
+}
+
+// The lines of stderr that are not progress.
+juce::StringArray messages (const juce::String& err)
+{
+    juce::StringArray found;
+    for (const auto& line : juce::StringArray::fromLines (err))
+        if (line.startsWith ("glossolaria-render: "))
+            found.add (line);
+    return found;
+}
+
 class RenderTool : public ::testing::Test
 {
 protected:
@@ -130,6 +169,57 @@ protected:
     }
 
     RenderToolRun render (juce::StringArray args) { return RenderToolRun::start (args, folder); }
+
+    // A real trumpet note scaled to full scale, as many sample libraries deliver their notes.
+    juce::File fullScaleTrumpet()
+    {
+        const auto note = readWav (juce::File (GLOSSOLARIA_NOTES_DIR).getChildFile ("trumpet-C4.wav"));
+        if (! note)
+            return {};
+        const float scale = 1.0f / note->audio.getMagnitude (0, note->audio.getNumSamples());
+        samplefiles::Channels channels;
+        for (int channel = 0; channel < note->audio.getNumChannels(); ++channel)
+        {
+            const float* x = note->audio.getReadPointer (channel);
+            channels.emplace_back (x, x + note->audio.getNumSamples());
+            for (auto& sample : channels.back())
+                sample *= scale;
+        }
+        return samplefiles::write (folder.getChildFile ("trumpet.wav"), channels, note->rate, 32);
+    }
+
+    // Sixteen notes struck together and held for a second: on a full-scale note, far beyond full scale.
+    juce::StringArray loudChord()
+    {
+        using midifilebytes::Event;
+        std::vector<Event> events;
+        for (unsigned char note = 48; note < 64; ++note)
+            events.push_back ({ 0, { 0x90, note, 100 } });
+        for (unsigned char note = 48; note < 64; ++note)
+            events.push_back ({ 960, { 0x80, note, 64 } });
+        const auto midi = midifilebytes::write (folder.getChildFile ("chord.mid"), 0, 480, { events });
+        return { fullScaleTrumpet().getFullPathName(), "--pitch", "261.63", "--midi", midi.getFullPathName() };
+    }
+
+    // Renders with these arguments into the file and reads it back.
+    std::optional<Wav> renderTo (const juce::String& output, juce::StringArray args, RenderToolRun* run = nullptr)
+    {
+        args.addArray ({ "--output", output });
+        const auto done = render (args);
+        EXPECT_EQ (done.status, 0) << done.err;
+        if (run != nullptr)
+            *run = done;
+        return readWav (folder.getChildFile (output));
+    }
+
+    // Every file of the folder (hidden ones too) with its bytes.
+    std::map<juce::String, juce::MemoryBlock> snapshot() const
+    {
+        std::map<juce::String, juce::MemoryBlock> files;
+        for (const auto& file : folder.findChildFiles (juce::File::findFilesAndDirectories, false))
+            file.loadFileAsData (files[file.getFileName()]);
+        return files;
+    }
 
     std::optional<Wav> renderMidi (const juce::File& midi, const juce::String& output, juce::StringArray extra = {})
     {
@@ -282,6 +372,9 @@ TEST_F (RenderTool, RefusesBadInputWithOneLineAndLeavesNoFile)
         { { sample, "--bits", "20" }, "^--bits 20 is not one of 16, 24, 32f$" },
         { { sample, "--pitch", "abc" }, "^--pitch: 'abc' is not a number$" },
         { { sample, "--resolution", "1e9" }, "^--resolution 1e9 is out of range" },
+        { { sample, "--gain", "loud" }, "^--gain: 'loud' is not a number$" },
+        { { sample, "--gain", "61" }, "^--gain 61 is out of range: -60 to 60 dB$" },
+        { { sample, "--gain", "-3", "--normalize" }, "^--gain and --normalize exclude each other$" },
         { { sample, "--notes", "60,128" }, "^--notes: '128' is not a MIDI note number \\(0 to 127\\)$" },
         { { sample, "--fast" }, "^unknown option --fast \\(glossolaria-render --help lists the options\\)$" },
         { { sample, "--demo" }, "^--demo, SAMPLE and --state exclude each other$" },
@@ -347,6 +440,138 @@ TEST_F (RenderTool, HelpListsEveryOption)
     const auto run = render ({ "--help" });
     EXPECT_EQ (run.status, 0);
     for (const auto* option : { "--demo", "--notes", "--midi", "--pitch", "--resolution", "--reverse", "--allow-long", "--state",
-                                "--save-state", "--output", "--plot", "--rate", "--block", "--bits", "--quiet", "--help" })
+                                "--save-state", "--output", "--plot", "--rate", "--block", "--bits", "--gain", "--normalize", "--quiet",
+                                "--help" })
         EXPECT_TRUE (run.out.contains (option)) << option;
+}
+
+// However a path is spelt (relative, ./, absolute, through a symbolic link to the file or to its
+// folder), an output that is an input or another output is refused before anything is written.
+TEST_F (RenderTool, RefusesAnOutputThatIsAnInputOrAnotherOutput)
+{
+    const auto sine = sineSample().getFullPathName();
+    const auto midi = tempoChangeMidi (1).getFullPathName();
+    const auto saved = render ({ sine, "--pitch", "220", "--notes", "69", "--quiet", "--output", "first.wav", "--save-state", "saved.state" });
+    ASSERT_EQ (saved.status, 0) << saved.err;
+    folder.getChildFile ("out.wav").replaceWithText ("an older render");
+    ASSERT_TRUE (folder.getChildFile ("sine.wav").createSymbolicLink (folder.getChildFile ("link.wav"), false));
+    ASSERT_TRUE (folder.createSymbolicLink (root.getChildFile ("alias"), false));
+    const auto alias = root.getChildFile ("alias").getFullPathName();
+
+    const struct { juce::StringArray args; const char* pattern; } cases[] = {
+        { { "sine.wav", "--output", "./sine.wav" }, "^--output .*/sine\\.wav would overwrite the sample; choose another file$" },
+        { { sine, "--output", "link.wav" }, "^--output .*/link\\.wav would overwrite the sample;" },
+        { { "./sine.wav", "--plot", sine }, "^--plot .*/sine\\.wav would overwrite the sample;" },
+        { { "sine.wav", "--save-state", alias + "/sine.wav" }, "^--save-state .*/alias/sine\\.wav would overwrite the sample;" },
+        { { sine, "--midi", "type1.mid", "--output", midi }, "^--output .*/type1\\.mid would overwrite the --midi file;" },
+        { { sine, "--output", "out.wav", "--plot", "./out.wav" }, "^--plot .*/out\\.wav would overwrite the --output file;" },
+        { { sine, "--output", "new.wav", "--plot", alias + "/new.wav" }, "^--plot .*/new\\.wav would overwrite the --output file;" },
+        { { sine, "--plot", "new.png", "--save-state", "./new.png" }, "^--save-state .*/new\\.png would overwrite the --plot file;" },
+        { { "--state", "saved.state", "--save-state", "./saved.state" }, "^--save-state .*/saved\\.state would overwrite the --state file;" },
+        { { "--state", "saved.state", "--output", "link.wav" }, "^--output .*/link\\.wav would overwrite the sample the --state file names;" },
+    };
+
+    const auto before = snapshot();
+    for (const auto& c : cases)
+    {
+        auto args = c.args;
+        args.add ("--quiet");
+        if (! args.contains ("--state"))
+            args.addArray ({ "--pitch", "220" });
+        const auto run = render (args);
+        const auto what = args.joinIntoString (" ");
+        EXPECT_EQ (run.status, 1) << what;
+        const auto lines = juce::StringArray::fromLines (run.err.trimEnd());
+        ASSERT_EQ (lines.size(), 1) << what << "\n" << run.err;
+        EXPECT_TRUE (std::regex_search (lines[0].fromFirstOccurrenceOf ("glossolaria-render: ", false, false).toStdString(),
+                                        std::regex (c.pattern)))
+            << what << "\n" << lines[0];
+        EXPECT_TRUE (snapshot() == before) << what << ": a file was written or changed";
+    }
+}
+
+TEST_F (RenderTool, AnOutputNotNamedWavSaysItIsAWavFile)
+{
+    const auto sine = sineSample().getFullPathName();
+    const struct { const char* output; bool noted; } cases[] = { { "render.flac", true }, { "render", true }, { "render.WAV", false } };
+    for (const auto& c : cases)
+    {
+        RenderToolRun run;
+        const auto wav = renderTo (c.output, { sine, "--pitch", "220", "--notes", "69", "--quiet" }, &run);
+        EXPECT_TRUE (wav.has_value()) << c.output;
+        const auto lines = messages (run.err);
+        EXPECT_EQ (lines.size(), c.noted ? 1 : 0) << c.output << "\n" << run.err;
+        const auto note = "glossolaria-render: note: */" + juce::String (c.output) + " is written as a WAV file*";
+        EXPECT_EQ (lines[0].matchesWildcard (note, false), c.noted) << lines[0];
+    }
+}
+
+// The float file keeps what went beyond full scale, so it shows what a 24-bit file had to clip.
+TEST_F (RenderTool, ClippingInAnIntegerFileIsReportedWithThePeak)
+{
+    const auto chord = loudChord();
+    RenderToolRun floatRun, intRun;
+    const auto unclipped = renderTo ("float.wav", joined (chord, { "--bits", "32f" }), &floatRun);
+    ASSERT_TRUE (unclipped.has_value());
+    const float peak = unclipped->audio.getMagnitude (0, unclipped->audio.getNumSamples());
+    const auto beyond = samplesBeyondFullScale (unclipped->audio);
+    ASSERT_GT (peak, 1.5f);
+    EXPECT_TRUE (messages (floatRun.err).isEmpty()) << floatRun.err;
+    EXPECT_NEAR (numberAfter (floatRun.out, "peak"), peak, 0.001);
+
+    ASSERT_TRUE (renderTo ("int.wav", joined (chord, { "--bits", "24" }), &intRun).has_value());
+    EXPECT_NEAR (numberAfter (intRun.out, "peak"), peak, 0.001) << intRun.out;
+    const auto lines = messages (intRun.err);
+    ASSERT_EQ (lines.size(), 1) << intRun.err;
+    EXPECT_TRUE (lines[0].startsWith ("glossolaria-render: warning: ")) << lines[0];
+    EXPECT_EQ (numberAfter (lines[0], "warning:"), (double) beyond) << lines[0];
+    EXPECT_TRUE (lines[0].contains ("--gain") && lines[0].contains ("--normalize")) << lines[0];
+}
+
+// Normalising scales the whole render, loud or quiet, so that its peak is at -0.1 dBFS.
+TEST_F (RenderTool, NormalizePutsThePeakJustBelowFullScale)
+{
+    const float target = std::pow (10.0f, -0.1f / 20.0f), step = 1.0f / (1 << 23);
+    const juce::StringArray cases[] = { loudChord(), { sineSample().getFullPathName(), "--pitch", "220", "--notes", "69" } };
+    for (const auto& args : cases)
+    {
+        const auto what = args.joinIntoString (" ");
+        const auto plain = renderTo ("plain.wav", joined (args, { "--bits", "32f", "--quiet" }));
+        RenderToolRun run;
+        const auto normalized = renderTo ("normalized.wav", joined (args, { "--normalize" }), &run);
+        ASSERT_TRUE (plain.has_value() && normalized.has_value()) << what;
+        EXPECT_TRUE (messages (run.err).isEmpty()) << what << "\n" << run.err;
+        const int length = plain->audio.getNumSamples();
+        ASSERT_EQ (normalized->audio.getNumSamples(), length) << what;
+        EXPECT_NEAR (normalized->audio.getMagnitude (0, length), target, step) << what;
+        EXPECT_NEAR (numberAfter (run.out, "peak"), target, 0.001) << what << "\n" << run.out;
+
+        const float scale = target / plain->audio.getMagnitude (0, length);
+        float worst = 0.0f;
+        for (int channel = 0; channel < plain->audio.getNumChannels(); ++channel)
+            for (int i = 0; i < length; ++i)
+                worst = std::max (worst, std::abs (normalized->audio.getSample (channel, i) - scale * plain->audio.getSample (channel, i)));
+        EXPECT_LE (worst, step) << what;
+    }
+}
+
+TEST_F (RenderTool, GainScalesTheRenderByItsDecibels)
+{
+    const juce::StringArray args { sineSample().getFullPathName(), "--pitch", "220", "--notes", "69", "--bits", "32f", "--quiet" };
+    const auto plain = renderTo ("plain.wav", args);
+    ASSERT_TRUE (plain.has_value());
+    const int length = plain->audio.getNumSamples();
+    for (const double db : { -6.0, 6.0 })
+    {
+        const auto gained = renderTo ("gained.wav", joined (args, { "--gain", juce::String (db) }));
+        ASSERT_TRUE (gained.has_value()) << db;
+        ASSERT_EQ (gained->audio.getNumSamples(), length) << db;
+        const double ratio = std::pow (10.0, db / 20.0);
+        EXPECT_NEAR (gained->audio.getMagnitude (0, length) / plain->audio.getMagnitude (0, length), ratio, 1e-5 * ratio) << db;
+        double worst = 0.0;
+        for (int channel = 0; channel < plain->audio.getNumChannels(); ++channel)
+            for (int i = 0; i < length; ++i)
+                worst = std::max (worst, std::abs (gained->audio.getSample (channel, i) - ratio * plain->audio.getSample (channel, i)));
+        EXPECT_LE (worst, 1e-6) << db;
+    }
 }

@@ -60,7 +60,7 @@ std::variant<juce::Array<int>, Error> noteList (const juce::String& text)
     return notes;
 }
 
-std::optional<Error> checkCombination (const RenderOptions& options, bool notesGiven)
+std::optional<Error> checkCombination (const RenderOptions& options, bool notesGiven, bool gainGiven)
 {
     const int sources = (options.demo ? 1 : 0) + (options.sample != juce::File() ? 1 : 0) + (options.state != juce::File() ? 1 : 0);
     if (sources == 0)
@@ -71,6 +71,8 @@ std::optional<Error> checkCombination (const RenderOptions& options, bool notesG
         return Error ("--state restores pitch, resolution and reverse; leave out --pitch, --resolution and --reverse");
     if (notesGiven && options.midi != juce::File())
         return Error ("--notes and --midi exclude each other");
+    if (gainGiven && options.normalize)
+        return Error ("--gain and --normalize exclude each other");
     return std::nullopt;
 }
 } // namespace
@@ -78,7 +80,7 @@ std::optional<Error> checkCombination (const RenderOptions& options, bool notesG
 std::variant<RenderOptions, juce::String> RenderOptions::parse (const juce::StringArray& args)
 {
     RenderOptions options;
-    bool notesGiven = false;
+    bool notesGiven = false, gainGiven = false;
     juce::File output, plot;
 
     using Handler = std::function<std::optional<Error> (const juce::String&)>;
@@ -106,6 +108,7 @@ std::variant<RenderOptions, juce::String> RenderOptions::parse (const juce::Stri
         { "--pitch", setNumber (pitch, "--pitch", 50.0, 10000.0, " Hz") },
         { "--resolution", setNumber (resolution, "--resolution", 30.0, 10000.0, " Hz") },
         { "--block", setNumber (block, "--block", 1.0, largestBlock, " samples") },
+        { "--gain", setNumber (options.gainDb, "--gain", -largestGainDb, largestGainDb, " dB") },
         { "--notes", [&] (const juce::String& text) -> std::optional<Error> {
               auto notes = noteList (text);
               if (auto* error = std::get_if<Error> (&notes))
@@ -125,7 +128,7 @@ std::variant<RenderOptions, juce::String> RenderOptions::parse (const juce::Stri
     };
     const std::map<juce::String, bool*> flags { { "--help", &options.help }, { "-h", &options.help }, { "--demo", &options.demo },
                                                 { "--reverse", &options.reverse }, { "--allow-long", &options.allowLong },
-                                                { "--quiet", &options.quiet } };
+                                                { "--normalize", &options.normalize }, { "--quiet", &options.quiet } };
 
     for (int i = 0; i < args.size(); ++i)
     {
@@ -142,6 +145,8 @@ std::variant<RenderOptions, juce::String> RenderOptions::parse (const juce::Stri
                 options.pitch = pitch;
             else if (arg == "--resolution")
                 options.resolution = resolution;
+            else if (arg == "--gain")
+                gainGiven = true;
             else if (arg == "--block" && block != std::floor (block))
                 return "--block " + args[i] + " is not a whole number of samples";
             else if (arg == "--block")
@@ -157,7 +162,7 @@ std::variant<RenderOptions, juce::String> RenderOptions::parse (const juce::Stri
 
     if (options.help)
         return options;
-    if (const auto error = checkCombination (options, notesGiven))
+    if (const auto error = checkCombination (options, notesGiven, gainGiven))
         return *error;
 
     options.output = output != juce::File() ? output : fileArgument (options.demo ? "glossolaria-demo.wav" : "glossolaria-render.wav");
@@ -187,13 +192,21 @@ The sample (detected from the sample when not given, as the editor does):
   --save-state FILE      write the instrument's state, for --state or a plug-in host
 
 Output:
-  --output FILE.wav      the render (default glossolaria-demo.wav with --demo, else glossolaria-render.wav)
+  --output FILE.wav      the render, always a WAV file (default glossolaria-demo.wav with --demo, else
+                         glossolaria-render.wav)
   --plot FILE.png        a picture of the analysis: partials over time, frequency on a log scale
   --rate HZ              the render's sample rate, 8000 to 384000 (default 48000)
   --block N              samples per processing block, 1 to 8192 (default 256); MIDI is sample-accurate
   --bits 16|24|32f       the WAV sample format (default 24)
-  --quiet                no progress and no report; errors still go to stderr
+  --gain DB              scale the render by DB decibels, -60 to 60 (default 0)
+  --normalize            scale the render so that its peak is at -0.1 dBFS (not with --gain); the render
+                         waits at full precision in a hidden file beside the output until its peak is known
+  --quiet                no progress and no report; warnings and errors still go to stderr
   --help                 this text
+
+The report ends with the render's peak; a 16- or 24-bit file that clips gets a warning on stderr.
+Every output must be a file of its own: one that is the sample, the --midi or --state file, or
+another output, however its path is spelt, is refused.
 
 Renders last at most 3600 s. On any error the tool prints one line on stderr, exits with status 1
 and leaves no output file behind.

@@ -17,6 +17,10 @@ struct RenderOptions
     static constexpr int longestRenderSeconds = 3600;
     /** The quick --notes form plays each note for a second, then the chord for three. */
     static constexpr int mostNotes = longestRenderSeconds - 3;
+    /** --gain takes decibels within this many of 0. */
+    static constexpr double largestGainDb = 60.0;
+    /** --normalize puts the render's peak here (dB below full scale): no integer format clips at it. */
+    static constexpr double normalizedPeakDb = -0.1;
 
     bool help = false;
     bool demo = false;
@@ -29,6 +33,8 @@ struct RenderOptions
     bool reverse = false;
     bool allowLong = false;
     bool quiet = false;
+    double gainDb = 0.0;                  /**< scales the whole render before it is written */
+    bool normalize = false;               /**< scales the whole render so that its peak is at normalizedPeakDb */
     double rate = 48000.0;
     int block = 256;
     Bits bits = Bits::int24;

@@ -2,7 +2,9 @@
 
 #include "AnalysisPlot.h"
 #include "DemoSample.h"
+#include "RenderFiles.h"
 #include "RenderPrompt.h"
+#include "RenderSpool.h"
 #include "ScorePlayer.h"
 #include "WavWriter.h"
 #include "analysis/SampleFile.h"
@@ -18,6 +20,18 @@ namespace
 constexpr juce::int64 largestState = 1 << 20;
 // Past the score's end the notes still held play out, at most for the length of the sample.
 constexpr double releaseSeconds = 0.1;
+constexpr int renderChannels = 2;
+
+juce::String decibels (double db)
+{
+    return (db > 0.0 ? "+" : "") + juce::String (db, 1);
+}
+
+// A magnitude and its level relative to full scale.
+juce::String level (float magnitude)
+{
+    return juce::String (magnitude, 3) + (magnitude > 0.0f ? " = " + decibels (20.0 * std::log10 (magnitude)) + " dBFS" : juce::String());
+}
 } // namespace
 
 RenderSession::RenderSession (const RenderOptions& chosen)
@@ -42,9 +56,19 @@ std::optional<juce::String> RenderSession::run()
 // Every destination is tried before the long work, so that a typo costs no waiting.
 RenderSession::Failure RenderSession::openOutputs()
 {
-    wav = std::make_unique<WavWriter> (options.output, options.rate, 2, options.bitsPerSample());
+    if (auto clash = RenderFiles (options).findClash())
+        return clash;
+    wav = std::make_unique<WavWriter> (options.output, options.rate, renderChannels, options.bitsPerSample());
     if (auto error = wav->open(); error.isNotEmpty())
         return error;
+    gain = static_cast<float> (std::pow (10.0, options.gainDb / 20.0));
+    wav->setGain (gain);
+    if (options.normalize)
+    {
+        spool = std::make_unique<RenderSpool> (options.output, renderChannels);
+        if (auto error = spool->open(); error.isNotEmpty())
+            return error;
+    }
     for (auto [destination, pending] : { std::pair { options.plot, &plotFile }, std::pair { options.saveState, &stateFile } })
     {
         if (destination == juce::File())
@@ -124,6 +148,10 @@ RenderSession::Failure RenderSession::restoreState()
     const auto path = utf8Text (processor.getParameterSet().get ("Last Sample Path")->getDisplayText());
     if (path.isEmpty())
         return name + " is not a saved Glossolaria state naming a sample";
+    RenderFiles files (options);
+    files.addInput (juce::File (path), "the sample the --state file names");
+    if (auto clash = files.findClash())
+        return clash;
     return explainMissingPartials (juce::File (path));
 }
 
@@ -157,19 +185,36 @@ RenderSession::Failure RenderSession::render()
     progress.begin ("Rendering");
     ScorePlayer player (processor, options.rate, options.block);
     const bool played = player.play (
-        *score, length, [this] (const juce::AudioBuffer<float>& block, int count) { return wav->write (block, count); },
+        *score, length,
+        [this] (const juce::AudioBuffer<float>& block, int count) {
+            return spool != nullptr ? spool->write (block, count) : wav->write (block, count);
+        },
         [this] (double done) { progress.update (done); });
     progress.end();
-    if (! played)
+    if (! played || ! normalize())
         return "cannot write " + options.output.getFullPathName() + " (is the disk full?)";
 
     if (auto failure = writeExtras())
         return failure;
     if (auto error = wav->finish (score->getLength()); error.isNotEmpty())
         return error;
-    report ("Wrote " + options.output.getFullPathName() + " (" + juce::String (wav->getLength() / options.rate, 2) + " s, peak "
-            + juce::String (wav->getPeak(), 3) + ")");
+    reportWav();
     return std::nullopt;
+}
+
+// The spooled render goes into the WAV file scaled so that its peak is at the normalised level.
+bool RenderSession::normalize()
+{
+    if (spool == nullptr)
+        return true;
+    const double target = std::pow (10.0, RenderOptions::normalizedPeakDb / 20.0);
+    gain = spool->getPeak() > 0.0f ? static_cast<float> (target / spool->getPeak()) : 1.0f;
+    wav->setGain (gain);
+    progress.begin ("Normalizing");
+    const bool replayed = spool->replay ([this] (const juce::AudioBuffer<float>& block, int count) { return wav->write (block, count); },
+                                         [this] (double done) { progress.update (done); });
+    progress.end();
+    return replayed;
 }
 
 RenderSession::Failure RenderSession::writeExtras()
@@ -201,10 +246,34 @@ RenderSession::Failure RenderSession::writeExtras()
     return std::nullopt;
 }
 
+// The report names the level, and a warning says when an integer file clipped and how to avoid it.
+void RenderSession::reportWav() const
+{
+    const auto name = options.output.getFullPathName();
+    const float peak = wav->getPeak();
+    report ("Wrote " + name + " (" + juce::String (wav->getLength() / options.rate, 2) + " s, "
+            + (gain != 1.0f ? "gain " + decibels (20.0 * std::log10 (gain)) + " dB, " : juce::String()) + "peak " + level (peak) + ")");
+    if (wav->getClipped() > 0)
+    {
+        const double overshoot = std::ceil (200.0 * std::log10 (peak)) / 10.0;
+        warn ("warning: " + juce::String (wav->getClipped()) + " samples clipped in the " + juce::String (options.bitsPerSample())
+              + "-bit file (peak " + level (peak) + "); lower the level with --gain " + juce::String (options.gainDb - overshoot, 1)
+              + " or use --normalize");
+    }
+    if (! options.output.hasFileExtension ("wav;wave"))
+        warn ("note: " + name + " is written as a WAV file, the only format the render tool writes");
+}
+
 void RenderSession::report (const juce::String& line) const
 {
     if (! options.quiet)
         std::cout << line << std::endl;
+}
+
+// Warnings are not part of the report: they reach the user even when quiet.
+void RenderSession::warn (const juce::String& line) const
+{
+    std::cerr << "glossolaria-render: " << line << std::endl;
 }
 
 // A note lasts as long as the sample, so notes held at the score's end sound at most that long.

@@ -9,6 +9,7 @@
 #include <optional>
 
 class RenderPrompt;
+class RenderSpool;
 class WavWriter;
 
 /** One run of the render tool: the instrument set up headless from a sample or a saved state, the
@@ -33,8 +34,11 @@ private:
     Failure explainMissingPartials (const juce::File& sample);
     Failure checkSample (const juce::File& sample);
     Failure render();
+    bool normalize();
     Failure writeExtras();
+    void reportWav() const;
     void report (const juce::String& line) const;
+    void warn (const juce::String& line) const;
     double soundingSeconds() const;
 
     const RenderOptions& options;
@@ -44,5 +48,7 @@ private:
     std::optional<Score> score;
     std::unique_ptr<juce::TemporaryFile> demoSample;
     std::unique_ptr<WavWriter> wav;
+    std::unique_ptr<RenderSpool> spool; // holds the render until its peak is known, when normalising
+    float gain = 1.0f;
     std::unique_ptr<PendingFile> plotFile, stateFile;
 };

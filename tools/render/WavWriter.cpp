@@ -1,5 +1,7 @@
 #include "WavWriter.h"
 
+#include <algorithm>
+
 WavWriter::WavWriter (const juce::File& destination, double rate, int channels, int bits)
     : file (destination), sampleRate (rate), numChannels (channels), bitsPerSample (bits)
 {
@@ -17,8 +19,9 @@ juce::String WavWriter::open()
     return {};
 }
 
-bool WavWriter::write (const juce::AudioBuffer<float>& audio, int numSamples)
+bool WavWriter::write (const juce::AudioBuffer<float>& block, int numSamples)
 {
+    const auto& audio = scaled (block, numSamples);
     int sounding = numSamples;
     while (sounding > 0)
     {
@@ -39,8 +42,31 @@ bool WavWriter::write (const juce::AudioBuffer<float>& audio, int numSamples)
         return false;
     written += sounding;
     heldSilence = numSamples - sounding;
-    peak = std::max (peak, audio.getMagnitude (0, sounding));
+    measure (audio, sounding);
     return true;
+}
+
+const juce::AudioBuffer<float>& WavWriter::scaled (const juce::AudioBuffer<float>& audio, int numSamples)
+{
+    if (gain == 1.0f)
+        return audio;
+    scratch.setSize (audio.getNumChannels(), numSamples, false, false, true);
+    for (int channel = 0; channel < audio.getNumChannels(); ++channel)
+        scratch.copyFrom (channel, 0, audio.getReadPointer (channel), numSamples, gain);
+    return scratch;
+}
+
+void WavWriter::measure (const juce::AudioBuffer<float>& audio, int numSamples)
+{
+    const float blockPeak = audio.getMagnitude (0, numSamples);
+    peak = std::max (peak, blockPeak);
+    if (bitsPerSample == 32 || blockPeak <= 1.0f)
+        return;
+    for (int channel = 0; channel < audio.getNumChannels(); ++channel)
+    {
+        const float* x = audio.getReadPointer (channel);
+        clipped += std::count_if (x, x + numSamples, [] (float sample) { return std::abs (sample) > 1.0f; });
+    }
 }
 
 juce::String WavWriter::finish (juce::int64 minimumLength)

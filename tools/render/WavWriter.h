@@ -4,8 +4,9 @@
 
 #include <juce_audio_formats/juce_audio_formats.h>
 
-/** Streams a render into a WAV file that appears only once it is complete. Silence at the end is
-    held back, so that the file ends where the sound does (but never before a given length). */
+/** Streams a render into a WAV file that appears only once it is complete, scaled by a gain. Silence
+    at the end is held back, so that the file ends where the sound does (but never before a given
+    length). */
 class WavWriter
 {
 public:
@@ -13,6 +14,9 @@ public:
 
     /** Opens the temporary file; one line saying why when the destination cannot be written. */
     juce::String open();
+
+    /** Scales everything written from now on by this factor. */
+    void setGain (float newGain) noexcept { gain = newGain; }
 
     /** Appends the first numSamples of every channel; false when the disk refuses them. */
     bool write (const juce::AudioBuffer<float>& audio, int numSamples);
@@ -24,16 +28,23 @@ public:
     /** The frames in the file after finish(). */
     juce::int64 getLength() const noexcept { return written; }
 
-    /** The largest magnitude written. */
+    /** The largest magnitude written, after the gain. */
     float getPeak() const noexcept { return peak; }
 
+    /** The samples beyond full scale that an integer format had to clip (none in a float file). */
+    juce::int64 getClipped() const noexcept { return clipped; }
+
 private:
+    const juce::AudioBuffer<float>& scaled (const juce::AudioBuffer<float>& audio, int numSamples);
+    void measure (const juce::AudioBuffer<float>& audio, int numSamples);
     bool writeSilence (juce::int64 frames);
 
     PendingFile file;
     double sampleRate;
     int numChannels, bitsPerSample;
     std::unique_ptr<juce::AudioFormatWriter> writer;
-    juce::int64 written = 0, heldSilence = 0;
+    juce::AudioBuffer<float> scratch;
+    float gain = 1.0f;
+    juce::int64 written = 0, heldSilence = 0, clipped = 0;
     float peak = 0.0f;
 };
