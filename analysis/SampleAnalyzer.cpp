@@ -131,10 +131,11 @@ SampleAnalyzer::Outcome SampleAnalyzer::loadAndAnalyze()
 {
     try
     {
-        if (const auto failure = loadSample())
+        juce::String problem;
+        if (const auto failure = loadSample (problem))
         {
             if (*failure != Outcome::stopped)
-                prompt->showWarning (warningTitle, loadFailureText);
+                prompt->showWarning (warningTitle, loadFailureText + (problem.isEmpty() ? juce::String() : "\n" + runPath + " " + problem));
             return *failure;
         }
         if (threadShouldExit())
@@ -157,9 +158,14 @@ SampleAnalyzer::Outcome SampleAnalyzer::loadAndAnalyze()
     }
 }
 
-std::optional<SampleAnalyzer::Outcome> SampleAnalyzer::loadSample()
+std::optional<SampleAnalyzer::Outcome> SampleAnalyzer::loadSample (juce::String& problem)
 {
-    const auto reader = juce::File::isAbsolutePath (runPath) ? SampleFile::open (formatManager, juce::File (runPath)) : nullptr;
+    if (! juce::File::isAbsolutePath (runPath))
+    {
+        problem = "is not a full path";
+        return Outcome::loadFailed;
+    }
+    const auto reader = SampleFile::open (formatManager, juce::File (runPath), &problem);
     if (reader == nullptr)
         return Outcome::loadFailed;
 
@@ -168,7 +174,8 @@ std::optional<SampleAnalyzer::Outcome> SampleAnalyzer::loadSample()
         return threadShouldExit() ? Outcome::stopped : Outcome::declined;
 
     prompt->setStatus ("Reading file...");
-    if (! readMono (*reader))
+    problem = readMono (*reader);
+    if (problem.isNotEmpty())
     {
         samples.clear();
         return Outcome::loadFailed;
@@ -177,7 +184,8 @@ std::optional<SampleAnalyzer::Outcome> SampleAnalyzer::loadSample()
     return std::nullopt;
 }
 
-bool SampleAnalyzer::readMono (juce::AudioFormatReader& reader)
+// Reads the whole file into samples as one channel; says what is wrong with its content, or nothing.
+juce::String SampleAnalyzer::readMono (juce::AudioFormatReader& reader)
 {
     // Only two-channel files are merged; any other count is analysed from its first channel.
     const int channels = reader.numChannels == 2 ? 2 : 1;
@@ -189,7 +197,7 @@ bool SampleAnalyzer::readMono (juce::AudioFormatReader& reader)
     {
         const int frames = static_cast<int> (std::min<juce::int64> (framesPerRead, length - start));
         if (! reader.read (block.getArrayOfWritePointers(), channels, start, frames))
-            return false;
+            return "cannot be read to its end";
         mergeToMono (block, frames, samples.data() + start);
     }
 
@@ -197,7 +205,9 @@ bool SampleAnalyzer::readMono (juce::AudioFormatReader& reader)
         std::reverse (samples.begin(), samples.end());
 
     // The synthesizer would carry a NaN, an infinity or a huge value straight to the output.
-    return std::all_of (samples.begin(), samples.end(), SampleFile::isAudio);
+    if (! std::all_of (samples.begin(), samples.end(), SampleFile::isAudio))
+        return SampleFile::valuesOutOfRange();
+    return {};
 }
 
 void SampleAnalyzer::analyzeLoadedSample()

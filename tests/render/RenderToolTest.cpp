@@ -5,8 +5,11 @@
 #include <juce_graphics/juce_graphics.h>
 
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include <cmath>
+#include <functional>
+#include <limits>
 #include <optional>
 #include <regex>
 
@@ -93,6 +96,30 @@ double zeroCrossingFrequency (const float* x, int begin, int end, double rate)
     return cycles > 0 ? cycles * rate / (last - first) : 0.0;
 }
 
+// Refused as a user sees it: exit status 1 and one line on stderr whose problem matches the pattern.
+void expectRefusal (const RenderToolRun& run, const juce::String& what, const std::string& pattern)
+{
+    EXPECT_EQ (run.status, 1) << what;
+    const auto lines = juce::StringArray::fromLines (run.err.trimEnd());
+    ASSERT_EQ (lines.size(), 1) << what << "\n" << run.err;
+    EXPECT_TRUE (std::regex_search (lines[0].toStdString(), std::regex ("^glossolaria-render: .*" + pattern))) << what << "\n" << lines[0];
+}
+
+// Takes a file's or a folder's permissions away while it lives.
+class NoPermissions
+{
+public:
+    NoPermissions (const juce::File& file, mode_t usual) : path (file.getFullPathName().toStdString()), mode (usual)
+    {
+        chmod (path.c_str(), 0);
+    }
+    ~NoPermissions() { chmod (path.c_str(), mode); }
+
+private:
+    const std::string path;
+    const mode_t mode;
+};
+
 class RenderTool : public ::testing::Test
 {
 protected:
@@ -130,6 +157,29 @@ protected:
     }
 
     RenderToolRun render (juce::StringArray args) { return RenderToolRun::start (args, folder); }
+
+    // A sine at the sample's place and a saved state that names it.
+    juce::File stateNaming (const juce::File& sample)
+    {
+        sample.getParentDirectory().createDirectory();
+        sineSample (sample.getRelativePathFrom (folder));
+        const auto run = render ({ sample.getFullPathName(), "--pitch", "220", "--notes", "69", "--quiet", "--output", "first.wav",
+                                   "--save-state", "voice.state" });
+        EXPECT_EQ (run.status, 0) << run.err;
+        return folder.getChildFile ("voice.state");
+    }
+
+    // Every way a sample reaches the analysis: picked with its pitch detected, picked with a pitch given,
+    // and named by a saved state that is restored.
+    static std::vector<juce::StringArray> waysToLoad (const juce::File& sample, const juce::File& state)
+    {
+        const juce::StringArray rest { "--notes", "69", "--quiet", "--output", "never.wav" };
+        std::vector<juce::StringArray> ways { { sample.getFullPathName() }, { sample.getFullPathName(), "--pitch", "220" },
+                                              { "--state", state.getFullPathName() } };
+        for (auto& way : ways)
+            way.addArray (rest);
+        return ways;
+    }
 
     std::optional<Wav> renderMidi (const juce::File& midi, const juce::String& output, juce::StringArray extra = {})
     {
@@ -310,6 +360,91 @@ TEST_F (RenderTool, RefusesBadInputWithOneLineAndLeavesNoFile)
             << what << "\n" << lines[0];
         EXPECT_EQ (keep.loadFileAsString(), "an older render") << what;
         EXPECT_EQ (folder.findChildFiles (juce::File::findFilesAndDirectories, false).size(), before) << what;
+    }
+}
+
+TEST_F (RenderTool, SaysWhatIsWrongWithASampleHoweverItIsLoaded)
+{
+    const auto sample = folder.getChildFile ("samples/voice.wav");
+    const auto state = stateNaming (sample);
+    const auto sineWith = [] (float odd)
+    {
+        auto x = samplefiles::sine (220.0, 44100.0, 44100);
+        x[1000] = odd;
+        return samplefiles::Channels { x };
+    };
+    const std::string outOfRange = "voice\\.wav holds sample values out of range \\(beyond \u00b11000, infinite or not a number\\)$";
+    const struct { const char* name; std::function<void()> spoil; std::string pattern; } cases[] = {
+        { "missing", [&] { sample.deleteFile(); }, "/samples/voice\\.wav does not exist$" },
+        { "text", [&] { sample.replaceWithText ("not audio at all"); },
+          "voice\\.wav is not in an audio format we read \\(WAV, AIFF, FLAC, Ogg-Vorbis\\)$" },
+        { "notANumber", [&] { samplefiles::write (sample, sineWith (std::numeric_limits<float>::quiet_NaN()), 44100.0, 32); }, outOfRange },
+        { "infinite", [&] { samplefiles::write (sample, sineWith (std::numeric_limits<float>::infinity()), 44100.0, 32); }, outOfRange },
+        { "beyond1000", [&] { samplefiles::write (sample, sineWith (-1000.5f), 44100.0, 32); }, outOfRange },
+    };
+    for (const auto& c : cases)
+    {
+        c.spoil();
+        for (const auto& way : waysToLoad (sample, state))
+        {
+            expectRefusal (render (way), juce::String (c.name) + ": " + way.joinIntoString (" "), c.pattern);
+            EXPECT_FALSE (folder.getChildFile ("never.wav").exists()) << c.name;
+        }
+    }
+}
+
+TEST_F (RenderTool, SaysWhichPermissionIsMissingHoweverTheSampleIsLoaded)
+{
+    if (! RenderToolRun::startBoundByPermissions ({ "--help" }, folder))
+        GTEST_SKIP() << "the tests run as root, and root cannot give up the capabilities that override file permissions here "
+                        "(setpriv --bounding-set failed)";
+    const auto sample = folder.getChildFile ("samples/voice.wav");
+    const auto state = stateNaming (sample);
+    const struct { const char* name; juce::File closed; mode_t usual; std::string pattern; } cases[] = {
+        { "unreadable", sample, 0644, "voice\\.wav cannot be read: permission denied$" },
+        { "folderNotEntered", sample.getParentDirectory(), 0755,
+          "voice\\.wav cannot be reached: no permission to enter the folder " + folder.getFullPathName().toStdString() + "/samples$" },
+    };
+    for (const auto& c : cases)
+    {
+        const NoPermissions closed (c.closed, c.usual);
+        for (const auto& way : waysToLoad (sample, state))
+        {
+            const auto run = RenderToolRun::startBoundByPermissions (way, folder);
+            ASSERT_TRUE (run.has_value());
+            expectRefusal (*run, juce::String (c.name) + ": " + way.joinIntoString (" "), c.pattern);
+        }
+    }
+}
+
+TEST_F (RenderTool, ReadsASampleByItsContentWhateverItsName)
+{
+    const auto renamed = [this] (const juce::File& file, const char* name)
+    {
+        const auto target = folder.getChildFile (name);
+        EXPECT_TRUE (file.moveFileTo (target)) << name;
+        return target;
+    };
+    const struct { const char* name; std::function<juce::File()> sample; } cases[] = {
+        { "flacNamedWav", [&] { return renamed (sineSample ("sine.flac"), "flac.wav"); } },
+        { "nameEndingInASpace", [&] { return renamed (sineSample ("sine.wav"), "sine.wav "); } },
+        { "nameWithoutExtension", [&] { return renamed (sineSample ("sine.ogg"), "sine"); } },
+        { "aiffClaiming2^31Frames", [&] { return samplefiles::claimFrames (sineSample ("claims.aif"), juce::int64 { 1 } << 31); } },
+        { "aiffClaiming2^32-1Frames", [&] { return samplefiles::claimFrames (sineSample ("claims.aif"), 0xffffffff); } },
+    };
+    for (const auto& c : cases)
+    {
+        const auto sample = c.sample().getFullPathName();
+        const auto picked = render ({ sample, "--notes", "69", "--quiet", "--output", "picked.wav", "--save-state", "picked.state" });
+        ASSERT_EQ (picked.status, 0) << c.name << ": " << picked.err;
+        const auto restored = render ({ "--state", "picked.state", "--notes", "69", "--quiet", "--output", "restored.wav" });
+        ASSERT_EQ (restored.status, 0) << c.name << ": " << restored.err;
+        for (const auto* output : { "picked.wav", "restored.wav" })
+        {
+            const auto wav = readWav (folder.getChildFile (output));
+            ASSERT_TRUE (wav.has_value()) << c.name;
+            EXPECT_GT (wav->audio.getMagnitude (0, 0, wav->audio.getNumSamples()), 0.1f) << c.name << ": " << output;
+        }
     }
 }
 
