@@ -31,13 +31,27 @@ double boundedResolution (double hz)
     return hz > 0.0 && hz < finestResolution ? finestResolution : hz;
 }
 
-// Channel 0 takes the larger of the two values; a failed comparison (NaN) keeps channel 0.
+// The mean of the channels is what they play together; it adds nothing that neither channel holds.
+// A single channel comes out as it is.
 void mergeToMono (const juce::AudioBuffer<float>& block, int frames, double* destination)
 {
     const float* first = block.getReadPointer (0);
     const float* second = block.getReadPointer (block.getNumChannels() - 1);
     for (int i = 0; i < frames; ++i)
-        destination[i] = static_cast<double> (second[i] > first[i] ? second[i] : first[i]);
+        destination[i] = 0.5 * (static_cast<double> (first[i]) + static_cast<double> (second[i]));
+}
+
+// The synthesizer would carry a NaN, an infinity or a huge value straight to the output. Each channel
+// is checked: a mean can hide a value beyond the limit.
+bool holdsAudio (const juce::AudioBuffer<float>& block, int frames)
+{
+    for (int channel = 0; channel < block.getNumChannels(); ++channel)
+    {
+        const float* values = block.getReadPointer (channel);
+        if (! std::all_of (values, values + frames, SampleFile::isAudio))
+            return false;
+    }
+    return true;
 }
 } // namespace
 
@@ -198,15 +212,13 @@ juce::String SampleAnalyzer::readMono (juce::AudioFormatReader& reader)
         const int frames = static_cast<int> (std::min<juce::int64> (framesPerRead, length - start));
         if (! reader.read (block.getArrayOfWritePointers(), channels, start, frames))
             return "cannot be read to its end";
+        if (! holdsAudio (block, frames))
+            return SampleFile::valuesOutOfRange();
         mergeToMono (block, frames, samples.data() + start);
     }
 
     if (runReverse)
         std::reverse (samples.begin(), samples.end());
-
-    // The synthesizer would carry a NaN, an infinity or a huge value straight to the output.
-    if (! std::all_of (samples.begin(), samples.end(), SampleFile::isAudio))
-        return SampleFile::valuesOutOfRange();
     return {};
 }
 

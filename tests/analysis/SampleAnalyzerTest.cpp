@@ -199,14 +199,34 @@ INSTANTIATE_TEST_SUITE_P (Formats, SampleAnalyzerFormat,
                                              FormatCase { "oggVorbis", "tone.ogg", 16 }),
                           [] (const auto& testCase) { return std::string (testCase.param.name); });
 
-TEST_F (SampleAnalyzerTest, StereoBecomesTheSignedLargerValueOfEachFrame)
+// A tone in opposite phase in the two channels cancels, a panned tone keeps its mean level, and
+// nothing is added: no offset, no tone that neither channel has.
+TEST_F (SampleAnalyzerTest, StereoBecomesTheMeanOfItsChannels)
 {
-    const float notANumber = std::numeric_limits<float>::quiet_NaN();
-    const std::vector<float> left { -0.5f, 0.3f, 0.25f, -0.1f };
-    const std::vector<float> right { 0.2f, -0.9f, notANumber, -0.7f };
+    const int frames = 44100;
+    const auto opposite = samplefiles::sine (441.0, 44100.0, frames, 0.4f);
+    const auto panned = samplefiles::sine (882.0, 44100.0, frames, 0.5f);
+    std::vector<float> left (frames), right (frames);
+    for (std::size_t i = 0; i < left.size(); ++i)
+    {
+        left[i] = opposite[i] + 0.9f * panned[i];
+        right[i] = -opposite[i] + 0.1f * panned[i];
+    }
     setInputs (samplefiles::write (folder.getChildFile ("stereo.wav"), { left, right }, 44100.0, 32).getFullPathName());
-    analyzer.runAndWait();
-    EXPECT_EQ (analyzer.getSamples(), widened ({ 0.2f, 0.3f, 0.25f, -0.1f }));
+    ASSERT_TRUE (analyzer.runAndWait());
+
+    const auto& mono = analyzer.getSamples();
+    ASSERT_EQ (mono.size(), left.size());
+    double sum = 0.0;
+    for (std::size_t i = 0; i < mono.size(); ++i)
+    {
+        ASSERT_EQ (mono[i], 0.5 * (static_cast<double> (left[i]) + static_cast<double> (right[i]))) << "frame " << i;
+        sum += mono[i];
+    }
+    EXPECT_NEAR (sum / frames, 0.0, 1.0e-6) << "an offset was added";
+    const auto& main = loudest (analyzer.copyPartials());
+    EXPECT_NEAR (meanFrequency (main), 882.0, 2.0);
+    EXPECT_NEAR (peakAmplitude (main), 0.25, 0.025);
 }
 
 TEST_F (SampleAnalyzerTest, ReverseStartsWithTheLastFrame)
@@ -624,6 +644,15 @@ const BadInput badInputs[] = {
         BadInput { "zeroFrames", [] (auto& d) { return floatsIn (d, {}); }, 352.0, 440.0, O::loadFailed },
         BadInput { "nanSample", [] (auto& d) { return floatsIn (d, { 0.1f, std::numeric_limits<float>::quiet_NaN(), 0.1f }); }, 352.0, 440.0, O::loadFailed, outOfRange },
         BadInput { "infiniteSample", [] (auto& d) { return floatsIn (d, { 0.1f, -std::numeric_limits<float>::infinity() }); }, 352.0, 440.0, O::loadFailed, outOfRange },
+        BadInput { "nanInOneStereoChannel", [] (auto& d)
+                   {
+                       return samplefiles::write (d.getChildFile ("stereo.wav"), { { 0.1f, 0.2f }, { 0.1f, std::numeric_limits<float>::quiet_NaN() } }, 44100.0, 32)
+                           .getFullPathName();
+                   }, 352.0, 440.0, O::loadFailed, outOfRange },
+        BadInput { "beyond1000InOneStereoChannel", [] (auto& d)
+                   {
+                       return samplefiles::write (d.getChildFile ("stereo.wav"), { { 0.1f, 0.2f }, { 0.1f, 1500.0f } }, 44100.0, 32).getFullPathName();
+                   }, 352.0, 440.0, O::loadFailed, outOfRange },
         BadInput { "oneSample", [] (auto& d) { return floatsIn (d, { 0.5f }); }, 352.0, 440.0, O::analysed },
         BadInput { "eightChannels", [] (auto& d)
                    {

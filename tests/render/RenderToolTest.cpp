@@ -4,6 +4,7 @@
 
 #include <juce_graphics/juce_graphics.h>
 
+#include <fftw3.h>
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
@@ -94,6 +95,37 @@ double zeroCrossingFrequency (const float* x, int begin, int end, double rate)
             ++cycles;
         }
     return cycles > 0 ? cycles * rate / (last - first) : 0.0;
+}
+
+// Shares of the signal's energy in the bands between consecutive edges (Hz), from one transform of
+// the whole signal.
+std::vector<double> bandShares (const float* x, int length, double rate, const std::vector<double>& edges)
+{
+    int size = 1;
+    while (size < length)
+        size *= 2;
+    std::vector<double> signal (static_cast<std::size_t> (size), 0.0);
+    std::copy (x, x + length, signal.begin());
+    const auto bins = static_cast<std::size_t> (size / 2 + 1);
+    std::vector<fftw_complex> spectrum (bins);
+    const auto plan = fftw_plan_dft_r2c_1d (size, signal.data(), spectrum.data(), FFTW_ESTIMATE);
+    fftw_execute (plan);
+    fftw_destroy_plan (plan);
+
+    std::vector<double> shares (edges.size() - 1, 0.0);
+    double total = 0.0;
+    for (std::size_t k = 1; k < bins; ++k)
+    {
+        const double energy = spectrum[k][0] * spectrum[k][0] + spectrum[k][1] * spectrum[k][1];
+        const double hz = static_cast<double> (k) * rate / size;
+        total += energy;
+        for (std::size_t band = 0; band + 1 < edges.size(); ++band)
+            if (hz >= edges[band] && hz < edges[band + 1])
+                shares[band] += energy;
+    }
+    for (auto& share : shares)
+        share /= total;
+    return shares;
 }
 
 // Refused as a user sees it: exit status 1 and one line on stderr whose problem matches the pattern.
@@ -446,6 +478,37 @@ TEST_F (RenderTool, ReadsASampleByItsContentWhateverItsName)
             EXPECT_GT (wav->audio.getMagnitude (0, 0, wav->audio.getNumSamples()), 0.1f) << c.name << ": " << output;
         }
     }
+}
+
+// Channels that differ (here a flute whose two channels are not alike) are heard as their mean: the
+// resynthesis shares its energy among the octaves as the mean does.
+TEST_F (RenderTool, StereoNoteKeepsTheSpectrumOfItsChannelsMean)
+{
+    const juce::File note (juce::String (GLOSSOLARIA_NOTES_DIR) + "/flute-A4.wav");
+    const auto source = readWav (note);
+    ASSERT_TRUE (source.has_value() && source->audio.getNumChannels() == 2) << note.getFullPathName();
+    const int length = source->audio.getNumSamples();
+    std::vector<float> mean (static_cast<std::size_t> (length));
+    for (int i = 0; i < length; ++i)
+        mean[(std::size_t) i] = 0.5f * (source->audio.getSample (0, i) + source->audio.getSample (1, i));
+
+    // Note 69 at pitch 440 Hz plays the sample untransposed, held for its whole length.
+    const int held = static_cast<int> (std::ceil (length / source->rate * 960.0)) + 480;
+    const auto midi = midifilebytes::write (folder.getChildFile ("held.mid"), 0, 480, { { { 0, { 0x90, 69, 127 } }, { held, { 0x80, 69, 0 } } } });
+    const auto run = render ({ note.getFullPathName(), "--pitch", "440", "--midi", midi.getFullPathName(), "--rate",
+                               juce::String (static_cast<int> (source->rate)), "--bits", "32f", "--quiet", "--output", "flute.wav" });
+    ASSERT_EQ (run.status, 0) << run.err;
+    const auto played = readWav (folder.getChildFile ("flute.wav"));
+    ASSERT_TRUE (played.has_value());
+
+    // The top octave holds a hundred-thousandth of the energy, where the analysis keeps less of the breath.
+    const std::vector<double> octaves { 400.0, 800.0, 1600.0, 3200.0, 6400.0, 12800.0 };
+    const std::vector<double> toleranceDb { 1.0, 1.0, 1.0, 1.0, 3.0 };
+    const auto expected = bandShares (mean.data(), length, source->rate, octaves);
+    const auto heard = bandShares (played->audio.getReadPointer (0), played->audio.getNumSamples(), played->rate, octaves);
+    for (std::size_t band = 0; band < expected.size(); ++band)
+        EXPECT_NEAR (10.0 * std::log10 (heard[band] / expected[band]), 0.0, toleranceDb[band])
+            << octaves[band] << " to " << octaves[band + 1] << " Hz: " << heard[band] << " of the energy, the mean has " << expected[band];
 }
 
 TEST_F (RenderTool, AllowLongLoadsASampleOfMoreThanTwentySeconds)
