@@ -20,7 +20,7 @@ public:
     /** Asks an OK/Cancel question; may block the job's thread until answered. True means OK. */
     virtual bool askOkCancel (const juce::String& title, const juce::String& message) = 0;
 
-    /** Shows a warning without waiting for the user to dismiss it. */
+    /** Shows a warning without waiting for the user to dismiss it. Any line after its first says what failed. */
     virtual void showWarning (const juce::String& title, const juce::String& message) = 0;
 
     /** The run has ended; a progress window should go away. */

@@ -31,13 +31,27 @@ double boundedResolution (double hz)
     return hz > 0.0 && hz < finestResolution ? finestResolution : hz;
 }
 
-// Channel 0 takes the larger of the two values; a failed comparison (NaN) keeps channel 0.
+// The mean of the channels is what they play together; it adds nothing that neither channel holds.
+// A single channel comes out as it is.
 void mergeToMono (const juce::AudioBuffer<float>& block, int frames, double* destination)
 {
     const float* first = block.getReadPointer (0);
     const float* second = block.getReadPointer (block.getNumChannels() - 1);
     for (int i = 0; i < frames; ++i)
-        destination[i] = static_cast<double> (second[i] > first[i] ? second[i] : first[i]);
+        destination[i] = 0.5 * (static_cast<double> (first[i]) + static_cast<double> (second[i]));
+}
+
+// The synthesizer would carry a NaN, an infinity or a huge value straight to the output. Each channel
+// is checked: a mean can hide a value beyond the limit.
+bool holdsAudio (const juce::AudioBuffer<float>& block, int frames)
+{
+    for (int channel = 0; channel < block.getNumChannels(); ++channel)
+    {
+        const float* values = block.getReadPointer (channel);
+        if (! std::all_of (values, values + frames, SampleFile::isAudio))
+            return false;
+    }
+    return true;
 }
 } // namespace
 
@@ -131,10 +145,11 @@ SampleAnalyzer::Outcome SampleAnalyzer::loadAndAnalyze()
 {
     try
     {
-        if (const auto failure = loadSample())
+        juce::String problem;
+        if (const auto failure = loadSample (problem))
         {
             if (*failure != Outcome::stopped)
-                prompt->showWarning (warningTitle, loadFailureText);
+                prompt->showWarning (warningTitle, loadFailureText + (problem.isEmpty() ? juce::String() : "\n" + runPath + " " + problem));
             return *failure;
         }
         if (threadShouldExit())
@@ -157,9 +172,14 @@ SampleAnalyzer::Outcome SampleAnalyzer::loadAndAnalyze()
     }
 }
 
-std::optional<SampleAnalyzer::Outcome> SampleAnalyzer::loadSample()
+std::optional<SampleAnalyzer::Outcome> SampleAnalyzer::loadSample (juce::String& problem)
 {
-    const auto reader = juce::File::isAbsolutePath (runPath) ? SampleFile::open (formatManager, juce::File (runPath)) : nullptr;
+    if (! juce::File::isAbsolutePath (runPath))
+    {
+        problem = "is not a full path";
+        return Outcome::loadFailed;
+    }
+    const auto reader = SampleFile::open (formatManager, juce::File (runPath), &problem);
     if (reader == nullptr)
         return Outcome::loadFailed;
 
@@ -168,7 +188,8 @@ std::optional<SampleAnalyzer::Outcome> SampleAnalyzer::loadSample()
         return threadShouldExit() ? Outcome::stopped : Outcome::declined;
 
     prompt->setStatus ("Reading file...");
-    if (! readMono (*reader))
+    problem = readMono (*reader);
+    if (problem.isNotEmpty())
     {
         samples.clear();
         return Outcome::loadFailed;
@@ -177,7 +198,8 @@ std::optional<SampleAnalyzer::Outcome> SampleAnalyzer::loadSample()
     return std::nullopt;
 }
 
-bool SampleAnalyzer::readMono (juce::AudioFormatReader& reader)
+// Reads the whole file into samples as one channel; says what is wrong with its content, or nothing.
+juce::String SampleAnalyzer::readMono (juce::AudioFormatReader& reader)
 {
     // Only two-channel files are merged; any other count is analysed from its first channel.
     const int channels = reader.numChannels == 2 ? 2 : 1;
@@ -189,15 +211,15 @@ bool SampleAnalyzer::readMono (juce::AudioFormatReader& reader)
     {
         const int frames = static_cast<int> (std::min<juce::int64> (framesPerRead, length - start));
         if (! reader.read (block.getArrayOfWritePointers(), channels, start, frames))
-            return false;
+            return "cannot be read to its end";
+        if (! holdsAudio (block, frames))
+            return SampleFile::valuesOutOfRange();
         mergeToMono (block, frames, samples.data() + start);
     }
 
     if (runReverse)
         std::reverse (samples.begin(), samples.end());
-
-    // The synthesizer would carry a NaN, an infinity or a huge value straight to the output.
-    return std::all_of (samples.begin(), samples.end(), SampleFile::isAudio);
+    return {};
 }
 
 void SampleAnalyzer::analyzeLoadedSample()

@@ -97,8 +97,8 @@ private:
     void run() override;
     void launch (std::function<void()> onFinished);
     Outcome loadAndAnalyze();
-    std::optional<Outcome> loadSample();
-    bool readMono (juce::AudioFormatReader& reader);
+    std::optional<Outcome> loadSample (juce::String& problem);
+    juce::String readMono (juce::AudioFormatReader& reader);
     void analyzeLoadedSample();
     void deliver (std::function<void()> onFinished, unsigned int launched);
 

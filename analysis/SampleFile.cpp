@@ -1,6 +1,31 @@
 #include "SampleFile.h"
 
+#include <cmath>
+#include <cstdint>
 #include <filesystem>
+
+namespace
+{
+// The system's reasons start with a capital; in our lines they follow a colon.
+juce::String lowerFirst (const juce::String& reason)
+{
+    return reason.substring (0, 1).toLowerCase() + reason.substring (1);
+}
+
+// A rate as a header gives it: whole numbers in full (8000000, not 8e+06).
+juce::String hertz (double rate)
+{
+    return std::abs (rate) < 1.0e15 && rate == std::floor (rate) ? juce::String (static_cast<juce::int64> (rate)) : juce::String (rate);
+}
+
+// What went wrong when the entry was looked up; nothing when it was found.
+std::error_code lookUpError (const juce::File& entry)
+{
+    std::error_code error;
+    [[maybe_unused]] const auto status = std::filesystem::status (entry.getFullPathName().toStdString(), error);
+    return error;
+}
+} // namespace
 
 std::unique_ptr<juce::AudioFormatReader> SampleFile::open (juce::AudioFormatManager& formatManager, const juce::File& file,
                                                            juce::String* problem)
@@ -11,13 +36,18 @@ std::unique_ptr<juce::AudioFormatReader> SampleFile::open (juce::AudioFormatMana
         return nullptr;
     };
 
-    if (! file.exists())
-        return fail ("does not exist");
+    if (const auto what = reachProblem (file); what.isNotEmpty())
+        return fail (what);
     // Opening a pipe or a device waits for a writer that may never come, and cannot be interrupted.
     if (! isRegularFile (file))
         return fail ("is not a regular file");
 
-    std::unique_ptr<juce::AudioFormatReader> reader (formatManager.createReaderFor (file));
+    auto stream = std::make_unique<juce::FileInputStream> (file);
+    if (stream->failedToOpen())
+        return fail ("cannot be read: " + lowerFirst (stream->getStatus().getErrorMessage()));
+
+    // Every format tries the content in turn: names lie, or lack an extension.
+    std::unique_ptr<juce::AudioFormatReader> reader (formatManager.createReaderFor (std::move (stream)));
     if (reader == nullptr)
         return fail ("is not in an audio format we read (" + formatNames (formatManager) + ")");
 
@@ -25,6 +55,36 @@ std::unique_ptr<juce::AudioFormatReader> SampleFile::open (juce::AudioFormatMana
     if (const auto what = formatProblem (*reader); what.isNotEmpty())
         return fail (what);
     return reader;
+}
+
+juce::String SampleFile::valuesOutOfRange()
+{
+    return juce::String::fromUTF8 ("holds sample values out of range (beyond \u00b11000, infinite or not a number)");
+}
+
+// Why the file's entry cannot be looked up, or nothing when it can.
+juce::String SampleFile::reachProblem (const juce::File& file)
+{
+    const auto error = lookUpError (file);
+    if (! error)
+        return {};
+    if (error == std::errc::no_such_file_or_directory || error == std::errc::not_a_directory)
+        return "does not exist";
+    if (error == std::errc::permission_denied)
+        return "cannot be reached: no permission to enter the folder " + closedFolder (file).getFullPathName();
+    return "cannot be reached: " + lowerFirst (error.message());
+}
+
+// The outermost folder on the file's path whose entries cannot be looked up.
+juce::File SampleFile::closedFolder (const juce::File& file)
+{
+    juce::Array<juce::File> path { file };
+    while (! path.getFirst().isRoot())
+        path.insert (0, path.getFirst().getParentDirectory());
+    for (const auto& entry : path)
+        if (lookUpError (entry) == std::errc::permission_denied)
+            return entry.getParentDirectory();
+    return file.getParentDirectory();
 }
 
 bool SampleFile::isRegularFile (const juce::File& file)
@@ -40,8 +100,8 @@ juce::String SampleFile::formatProblem (const juce::AudioFormatReader& reader)
     if (reader.numChannels == 0 || reader.numChannels > mostChannels)
         return "has " + juce::String (reader.numChannels) + " channels; 1 to " + juce::String (mostChannels) + " are read";
     if (! (reader.sampleRate >= lowestRate && reader.sampleRate <= highestRate))
-        return "has a sample rate of " + juce::String (reader.sampleRate) + " Hz, outside " + juce::String (lowestRate)
-               + " to " + juce::String (highestRate) + " Hz";
+        return "has a sample rate of " + hertz (reader.sampleRate) + " Hz, outside " + hertz (lowestRate) + " to "
+               + hertz (highestRate) + " Hz";
     if (reader.lengthInSamples <= 0)
         return "holds no audio";
     if (reader.lengthInSamples > mostFrames)
@@ -62,8 +122,13 @@ juce::String SampleFile::formatNames (const juce::AudioFormatManager& formatMana
 void SampleFile::boundLength (juce::AudioFormatReader& reader, juce::int64 fileBytes)
 {
     const auto format = reader.getFormatName();
-    if (format != juce::WavAudioFormat().getFormatName() && format != juce::AiffAudioFormat().getFormatName())
+    const bool aiff = format == juce::AiffAudioFormat().getFormatName();
+    if (format != juce::WavAudioFormat().getFormatName() && ! aiff)
         return;
+
+    // The AIFF reader takes the header's unsigned 32-bit frame count for a signed one.
+    if (aiff && reader.lengthInSamples < 0)
+        reader.lengthInSamples = static_cast<std::uint32_t> (reader.lengthInSamples);
 
     const auto bytesPerFrame = static_cast<juce::int64> (reader.numChannels) * ((reader.bitsPerSample + 7) / 8);
     if (bytesPerFrame > 0)

@@ -12,18 +12,27 @@ namespace
 constexpr int framesPerRead = 1 << 16;
 } // namespace
 
-double SamplePitchEstimator::estimate (juce::AudioFormatManager& formatManager, const juce::File& file)
+double SamplePitchEstimator::estimate (juce::AudioFormatManager& formatManager, const juce::File& file, juce::String* problem)
 {
-    const auto reader = SampleFile::open (formatManager, file);
+    const auto reader = SampleFile::open (formatManager, file, problem);
     if (reader == nullptr)
         return 0.0;
-    return estimate (*reader, [] { return false; }).value_or (0.0);
+    return estimate (*reader, [] { return false; }, problem).value_or (0.0);
 }
 
-std::optional<double> SamplePitchEstimator::estimate (juce::AudioFormatReader& reader, const std::function<bool()>& shouldStop)
+std::optional<double> SamplePitchEstimator::estimate (juce::AudioFormatReader& reader, const std::function<bool()>& shouldStop,
+                                                      juce::String* problem)
 {
-    if (reader.numChannels == 0 || reader.lengthInSamples <= 0 || reader.lengthInSamples > SampleFile::mostFrames)
+    const auto fail = [problem] (const juce::String& what) -> std::optional<double> {
+        if (problem != nullptr)
+            *problem = what;
         return std::nullopt;
+    };
+
+    if (reader.numChannels == 0 || reader.lengthInSamples <= 0)
+        return fail ("holds no audio");
+    if (reader.lengthInSamples > SampleFile::mostFrames)
+        return fail ("is too long");
     static_assert (SampleFile::mostFrames <= std::numeric_limits<int>::max());
     try
     {
@@ -34,11 +43,13 @@ std::optional<double> SamplePitchEstimator::estimate (juce::AudioFormatReader& r
         for (int start = 0; start < length; start += framesPerRead)
         {
             float* const channel = samples.data() + start;
-            if (shouldStop() || ! reader.read (&channel, 1, start, juce::jmin (framesPerRead, length - start)))
+            if (shouldStop())
                 return std::nullopt;
+            if (! reader.read (&channel, 1, start, juce::jmin (framesPerRead, length - start)))
+                return fail ("cannot be read to its end");
         }
         if (! std::all_of (samples.begin(), samples.end(), SampleFile::isAudio))
-            return std::nullopt;
+            return fail (SampleFile::valuesOutOfRange());
 
         PitchDetector detector;
         detector.setSampleRate (reader.sampleRate);
@@ -46,6 +57,6 @@ std::optional<double> SamplePitchEstimator::estimate (juce::AudioFormatReader& r
     }
     catch (const std::bad_alloc&)
     {
-        return std::nullopt;
+        return fail ("does not fit in memory");
     }
 }

@@ -199,14 +199,34 @@ INSTANTIATE_TEST_SUITE_P (Formats, SampleAnalyzerFormat,
                                              FormatCase { "oggVorbis", "tone.ogg", 16 }),
                           [] (const auto& testCase) { return std::string (testCase.param.name); });
 
-TEST_F (SampleAnalyzerTest, StereoBecomesTheSignedLargerValueOfEachFrame)
+// A tone in opposite phase in the two channels cancels, a panned tone keeps its mean level, and
+// nothing is added: no offset, no tone that neither channel has.
+TEST_F (SampleAnalyzerTest, StereoBecomesTheMeanOfItsChannels)
 {
-    const float notANumber = std::numeric_limits<float>::quiet_NaN();
-    const std::vector<float> left { -0.5f, 0.3f, 0.25f, -0.1f };
-    const std::vector<float> right { 0.2f, -0.9f, notANumber, -0.7f };
+    const int frames = 44100;
+    const auto opposite = samplefiles::sine (441.0, 44100.0, frames, 0.4f);
+    const auto panned = samplefiles::sine (882.0, 44100.0, frames, 0.5f);
+    std::vector<float> left (frames), right (frames);
+    for (std::size_t i = 0; i < left.size(); ++i)
+    {
+        left[i] = opposite[i] + 0.9f * panned[i];
+        right[i] = -opposite[i] + 0.1f * panned[i];
+    }
     setInputs (samplefiles::write (folder.getChildFile ("stereo.wav"), { left, right }, 44100.0, 32).getFullPathName());
-    analyzer.runAndWait();
-    EXPECT_EQ (analyzer.getSamples(), widened ({ 0.2f, 0.3f, 0.25f, -0.1f }));
+    ASSERT_TRUE (analyzer.runAndWait());
+
+    const auto& mono = analyzer.getSamples();
+    ASSERT_EQ (mono.size(), left.size());
+    double sum = 0.0;
+    for (std::size_t i = 0; i < mono.size(); ++i)
+    {
+        ASSERT_EQ (mono[i], 0.5 * (static_cast<double> (left[i]) + static_cast<double> (right[i]))) << "frame " << i;
+        sum += mono[i];
+    }
+    EXPECT_NEAR (sum / frames, 0.0, 1.0e-6) << "an offset was added";
+    const auto& main = loudest (analyzer.copyPartials());
+    EXPECT_NEAR (meanFrequency (main), 882.0, 2.0);
+    EXPECT_NEAR (peakAmplitude (main), 0.25, 0.025);
 }
 
 TEST_F (SampleAnalyzerTest, ReverseStartsWithTheLastFrame)
@@ -336,7 +356,8 @@ TEST_F (SampleAnalyzerTest, DefaultPromptSaysThatALongSampleWasDeclinedForItsLen
 
     EXPECT_NE (declined.find ("declined"), std::string::npos) << declined;
     EXPECT_NE (declined.find ("longer than 20 seconds"), std::string::npos) << declined;
-    EXPECT_EQ (missing, (warningTitle + " " + loadFailure + "\n").toStdString());
+    EXPECT_EQ (missing, (warningTitle + " " + loadFailure + "\n" + folder.getChildFile ("missing.wav").getFullPathName()
+                         + " does not exist\n").toStdString());
 }
 
 TEST (HeadlessPrompt, AnswersQuestionsAsConfigured)
@@ -433,17 +454,33 @@ TEST_F (SampleAnalyzerTest, ResolutionFinerThanTheInstrumentOffersIsAnalysedAtIt
     }
 }
 
-TEST_F (SampleAnalyzerTest, HeaderClaimingMoreFramesThanTheFileHoldsReadsWhatItHolds)
+struct ClaimCase
 {
-    const auto source = tone ("claims.wav");
-    const juce::File file = samplefiles::claimFrames (source, juce::int64 { 1 } << 30);
+    const char* name;
+    const char* fileName;
+    juce::int64 frames;
+};
+
+class SampleAnalyzerClaim : public SampleAnalyzerTest,
+                            public ::testing::WithParamInterface<ClaimCase> {};
+
+TEST_P (SampleAnalyzerClaim, HeaderClaimingMoreFramesThanTheFileHoldsReadsWhatItHolds)
+{
+    const auto source = tone (GetParam().fileName);
+    const juce::File file = samplefiles::claimFrames (source, GetParam().frames);
     setInputs (file.getFullPathName());
     const AllocationLimit limit (allocationLimit);
-    ASSERT_TRUE (analyzer.runAndWait());
+    ASSERT_TRUE (analyzer.runAndWait()) << (prompt->warnings.empty() ? juce::String() : prompt->warnings[0].second);
     EXPECT_TRUE (prompt->questions.empty()) << "its length is what the file holds";
     EXPECT_GE (analyzer.getSamples().size(), 44100u);
     EXPECT_LE (analyzer.getSamples().size(), static_cast<std::size_t> (file.getSize() / 2));
 }
+
+INSTANTIATE_TEST_SUITE_P (Claims, SampleAnalyzerClaim,
+                          ::testing::Values (ClaimCase { "wavGigaframe", "claims.wav", juce::int64 { 1 } << 30 },
+                                             ClaimCase { "aiffTwoToThe31", "claims.aif", juce::int64 { 1 } << 31 },
+                                             ClaimCase { "aiffLargestCount", "claims.aif", 0xffffffff }),
+                          [] (const auto& testCase) { return std::string (testCase.param.name); });
 
 TEST_F (SampleAnalyzerTest, RunningOutOfMemoryFailsClearlyAndKeepsThePreviousPartials)
 {
@@ -467,7 +504,11 @@ struct BadInput
     double resolution;
     double pitch;
     SampleAnalyzer::Outcome outcome;
+    const char* cause = nullptr; // what a load failure's warning says about the file, after its path
 };
+
+// The words for values that are not audio.
+const char* const outOfRange = "holds sample values out of range (beyond \u00b11000, infinite or not a number)";
 
 juce::String toneIn (const juce::File& folder, double rate = 44100.0)
 {
@@ -516,6 +557,14 @@ juce::String claimingIn (const juce::File& folder, const char* name, juce::int64
     return samplefiles::claimFrames (source, frames).getFullPathName();
 }
 
+// A tone written in the format of one name and then given another: only its content tells the format.
+juce::String toneRenamed (const juce::File& folder, const char* written, const char* name)
+{
+    const auto file = samplefiles::write (folder.getChildFile (written), { samplefiles::sine (440.0, 44100.0, 44100) }, 44100.0, 16);
+    const auto target = folder.getChildFile (name);
+    return file.moveFileTo (target) ? target.getFullPathName() : juce::String();
+}
+
 juce::String floatsIn (const juce::File& folder, std::vector<float> x)
 {
     return samplefiles::write (folder.getChildFile ("floats.wav"), { std::move (x) }, 44100.0, 32).getFullPathName();
@@ -528,7 +577,8 @@ TEST_P (SampleAnalyzerBadInput, FailsClearlyAndKeepsThePreviousPartials)
 {
     const auto baseline = analyseBaseline();
     const auto& c = GetParam();
-    setInputs (c.path (folder), c.resolution, c.pitch);
+    const auto path = c.path (folder);
+    setInputs (path, c.resolution, c.pitch);
     const AllocationLimit limit (allocationLimit);
     analyzer.startAnalysis();
     ASSERT_TRUE (done.wait (longWait)) << "the run signals its end on every path";
@@ -540,7 +590,14 @@ TEST_P (SampleAnalyzerBadInput, FailsClearlyAndKeepsThePreviousPartials)
     const auto partials = analyzer.copyPartials();
     if (c.outcome == SampleAnalyzer::Outcome::loadFailed)
     {
-        EXPECT_EQ (prompt->warnings, (std::vector<RecordingPrompt::Box> { { warningTitle, loadFailure } }));
+        // The apology, then the file and what is wrong with it.
+        ASSERT_EQ (prompt->warnings.size(), 1u);
+        EXPECT_EQ (prompt->warnings[0].first, warningTitle);
+        const auto& message = prompt->warnings[0].second;
+        if (c.cause != nullptr)
+            EXPECT_EQ (message, loadFailure + "\n" + path + " " + juce::String::fromUTF8 (c.cause));
+        else
+            EXPECT_TRUE (message.startsWith (loadFailure + "\n" + path + " ") && ! message.endsWith (path + " ")) << message;
         EXPECT_EQ (fingerprint (partials), baseline);
     }
     else if (c.outcome == SampleAnalyzer::Outcome::failed)
@@ -561,11 +618,12 @@ TEST_P (SampleAnalyzerBadInput, FailsClearlyAndKeepsThePreviousPartials)
 using O = SampleAnalyzer::Outcome;
 
 const BadInput badInputs[] = {
-        BadInput { "missingFile", [] (auto& d) { return d.getChildFile ("missing.wav").getFullPathName(); }, 352.0, 440.0, O::loadFailed },
+        BadInput { "missingFile", [] (auto& d) { return d.getChildFile ("missing.wav").getFullPathName(); }, 352.0, 440.0, O::loadFailed, "does not exist" },
         BadInput { "directory", [] (auto& d) { return d.getFullPathName(); }, 352.0, 440.0, O::loadFailed },
-        BadInput { "relativePath", [] (auto& d) { toneIn (d); return juce::String ("tone.wav"); }, 352.0, 440.0, O::loadFailed },
+        BadInput { "relativePath", [] (auto& d) { toneIn (d); return juce::String ("tone.wav"); }, 352.0, 440.0, O::loadFailed, "is not a full path" },
         BadInput { "emptyFile", [] (auto& d) { return bytesIn (d, "empty.wav", {}); }, 352.0, 440.0, O::loadFailed },
-        BadInput { "textFile", [] (auto& d) { return bytesIn (d, "notes.wav", juce::MemoryBlock ("just some text", 14)); }, 352.0, 440.0, O::loadFailed },
+        BadInput { "textFile", [] (auto& d) { return bytesIn (d, "notes.wav", juce::MemoryBlock ("just some text", 14)); }, 352.0, 440.0, O::loadFailed,
+                   "is not in an audio format we read (WAV, AIFF, FLAC, Ogg-Vorbis)" },
         BadInput { "truncatedHeader", [] (auto& d) { return bytesIn (d, "cut.wav", startOf (juce::File (toneIn (d)), 30)); }, 352.0, 440.0, O::loadFailed },
         BadInput { "corruptHeader", [] (auto& d)
                    {
@@ -575,13 +633,26 @@ const BadInput badInputs[] = {
                    }, 352.0, 440.0, O::loadFailed },
         // JUCE reads the frames present and silence for the rest the header promises.
         BadInput { "truncatedData", [] (auto& d) { return bytesIn (d, "short.wav", startOf (juce::File (toneIn (d)), 20000)); }, 352.0, 440.0, O::analysed },
+        BadInput { "flacNamedWav", [] (auto& d) { return toneRenamed (d, "tone.flac", "flac.wav"); }, 352.0, 440.0, O::analysed },
+        BadInput { "aiffNamedFlac", [] (auto& d) { return toneRenamed (d, "tone.aif", "aiff.flac"); }, 352.0, 440.0, O::analysed },
+        BadInput { "nameEndingInASpace", [] (auto& d) { return toneRenamed (d, "tone.wav", "tone.wav "); }, 352.0, 440.0, O::analysed },
+        BadInput { "nameWithoutExtension", [] (auto& d) { return toneRenamed (d, "tone.ogg", "tone"); }, 352.0, 440.0, O::analysed },
         BadInput { "zeroChannels", [] (auto& d) { return patchedIn (d, "channels.wav", "fmt ", 10, { 0, 0 }); }, 352.0, 440.0, O::loadFailed },
         BadInput { "zeroSampleRate", [] (auto& d) { return patchedIn (d, "rate.wav", "fmt ", 12, { 0, 0, 0, 0 }); }, 352.0, 440.0, O::loadFailed },
         BadInput { "notANumberSampleRate", [] (auto& d) { return patchedIn (d, "rate.aif", "COMM", 16, { 0x7f, 0xff, 0xc0, 0, 0, 0, 0, 0, 0, 0 }); }, 352.0, 440.0, O::loadFailed },
         BadInput { "infiniteSampleRate", [] (auto& d) { return patchedIn (d, "rate.aif", "COMM", 16, { 0x7f, 0xff, 0x80, 0, 0, 0, 0, 0, 0, 0 }); }, 352.0, 440.0, O::loadFailed },
         BadInput { "zeroFrames", [] (auto& d) { return floatsIn (d, {}); }, 352.0, 440.0, O::loadFailed },
-        BadInput { "nanSample", [] (auto& d) { return floatsIn (d, { 0.1f, std::numeric_limits<float>::quiet_NaN(), 0.1f }); }, 352.0, 440.0, O::loadFailed },
-        BadInput { "infiniteSample", [] (auto& d) { return floatsIn (d, { 0.1f, -std::numeric_limits<float>::infinity() }); }, 352.0, 440.0, O::loadFailed },
+        BadInput { "nanSample", [] (auto& d) { return floatsIn (d, { 0.1f, std::numeric_limits<float>::quiet_NaN(), 0.1f }); }, 352.0, 440.0, O::loadFailed, outOfRange },
+        BadInput { "infiniteSample", [] (auto& d) { return floatsIn (d, { 0.1f, -std::numeric_limits<float>::infinity() }); }, 352.0, 440.0, O::loadFailed, outOfRange },
+        BadInput { "nanInOneStereoChannel", [] (auto& d)
+                   {
+                       return samplefiles::write (d.getChildFile ("stereo.wav"), { { 0.1f, 0.2f }, { 0.1f, std::numeric_limits<float>::quiet_NaN() } }, 44100.0, 32)
+                           .getFullPathName();
+                   }, 352.0, 440.0, O::loadFailed, outOfRange },
+        BadInput { "beyond1000InOneStereoChannel", [] (auto& d)
+                   {
+                       return samplefiles::write (d.getChildFile ("stereo.wav"), { { 0.1f, 0.2f }, { 0.1f, 1500.0f } }, 44100.0, 32).getFullPathName();
+                   }, 352.0, 440.0, O::loadFailed, outOfRange },
         BadInput { "oneSample", [] (auto& d) { return floatsIn (d, { 0.5f }); }, 352.0, 440.0, O::analysed },
         BadInput { "eightChannels", [] (auto& d)
                    {
@@ -609,8 +680,8 @@ const BadInput badInputs[] = {
         BadInput { "rateAbove384k", [] (auto& d) { return rateIn (d, 384001); }, 352.0, 440.0, O::loadFailed },
         BadInput { "rate8MHz", [] (auto& d) { return rateIn (d, 8000000); }, 352.0, 440.0, O::loadFailed },
         BadInput { "sampleOf1000", [] (auto& d) { return floatsIn (d, { 0.1f, 1000.0f, -1000.0f }); }, 352.0, 440.0, O::analysed },
-        BadInput { "sampleBeyond1000", [] (auto& d) { return floatsIn (d, { 0.1f, -1000.5f }); }, 352.0, 440.0, O::loadFailed },
-        BadInput { "sampleOf1e30", [] (auto& d) { return floatsIn (d, { 0.1f, 1.0e30f }); }, 352.0, 440.0, O::loadFailed },
+        BadInput { "sampleBeyond1000", [] (auto& d) { return floatsIn (d, { 0.1f, -1000.5f }); }, 352.0, 440.0, O::loadFailed, outOfRange },
+        BadInput { "sampleOf1e30", [] (auto& d) { return floatsIn (d, { 0.1f, 1.0e30f }); }, 352.0, 440.0, O::loadFailed, outOfRange },
 };
 
 INSTANTIATE_TEST_SUITE_P (Cases, SampleAnalyzerBadInput, ::testing::ValuesIn (badInputs),

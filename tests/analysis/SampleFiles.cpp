@@ -77,6 +77,13 @@ juce::File claimFrames (const juce::File& file, juce::int64 frames)
         const auto size = static_cast<std::uint32_t> (std::min<juce::int64> (2 * frames, 0xffffffff));
         return patch (file, "data", 4, littleEndian (size, 4));
     }
+    if (file.hasFileExtension ("aif"))
+    {
+        // The common chunk's unsigned frame count, big-endian, behind its size and channel count.
+        auto count = littleEndian (static_cast<std::uint32_t> (frames), 4);
+        std::reverse (count.begin(), count.end());
+        return patch (file, "COMM", 10, count);
+    }
 
     // The stream info's total sample count: the low 36 bits of the 64-bit big-endian word 18 bytes
     // after the stream marker, behind the rate, channel and bit-depth fields.

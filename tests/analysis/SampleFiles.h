@@ -22,7 +22,8 @@ juce::File patch (const juce::File& file, const char* chunk, std::size_t offset,
 /** The low `bytes` bytes of value, least significant first. */
 std::vector<unsigned char> littleEndian (std::uint32_t value, int bytes);
 
-/** Makes the header of a mono 16-bit WAV or of a FLAC file claim this many sample frames. Returns the file. */
+/** Makes the header of a mono 16-bit WAV, of an AIFF (at most 2^32 - 1) or of a FLAC file claim this many
+    sample frames. Returns the file. */
 juce::File claimFrames (const juce::File& file, juce::int64 frames);
 
 /** A named pipe at the file's path that nobody writes to. Returns the file. */

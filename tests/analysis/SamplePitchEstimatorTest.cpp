@@ -72,7 +72,9 @@ INSTANTIATE_TEST_SUITE_P (Notes, SamplePitchEstimatorNote,
 TEST_F (SamplePitchEstimatorTest, AllSilenceHasNoPitch)
 {
     const auto file = samplefiles::write (folder.getChildFile ("silence.wav"), { std::vector<float> (44100, 0.0f) }, 44100.0, 16);
-    EXPECT_EQ (SamplePitchEstimator::estimate (formats, file), 0.0);
+    juce::String problem;
+    EXPECT_EQ (SamplePitchEstimator::estimate (formats, file, &problem), 0.0);
+    EXPECT_EQ (problem, juce::String()) << "the file was read; it has no pitch";
 }
 
 TEST_F (SamplePitchEstimatorTest, HeaderClaimingMoreFramesThanTheWavHoldsReadsWhatItHolds)
@@ -86,36 +88,46 @@ TEST_F (SamplePitchEstimatorTest, RunningOutOfMemoryHasNoPitch)
 {
     const auto file = samplefiles::write (folder.getChildFile ("long.wav"), { samplefiles::sine (440.0, 44100.0, 441000) }, 44100.0, 16);
     const AllocationLimit limit (1u << 20); // less than the ten seconds need
-    EXPECT_EQ (SamplePitchEstimator::estimate (formats, file), 0.0);
+    juce::String problem;
+    EXPECT_EQ (SamplePitchEstimator::estimate (formats, file, &problem), 0.0);
+    EXPECT_EQ (problem, "does not fit in memory");
 }
 
 struct UnreadableCase
 {
     const char* name;
     std::function<juce::File (const juce::File& folder)> file;
+    const char* problem;
 };
 
 class SamplePitchEstimatorUnreadable : public SamplePitchEstimatorTest,
                                        public ::testing::WithParamInterface<UnreadableCase> {};
 
-TEST_P (SamplePitchEstimatorUnreadable, HasNoPitch)
+TEST_P (SamplePitchEstimatorUnreadable, HasNoPitchAndSaysWhy)
 {
     const auto file = GetParam().file (folder);
     const AllocationLimit limit (allocationLimit);
-    EXPECT_EQ (SamplePitchEstimator::estimate (formats, file), 0.0);
+    juce::String problem;
+    EXPECT_EQ (SamplePitchEstimator::estimate (formats, file, &problem), 0.0);
+    EXPECT_EQ (problem, juce::String::fromUTF8 (GetParam().problem));
 }
 
 INSTANTIATE_TEST_SUITE_P (Files, SamplePitchEstimatorUnreadable,
     ::testing::Values (
-        UnreadableCase { "fifo", [] (auto& d) { return samplefiles::fifo (d.getChildFile ("pipe.wav")); } },
-        UnreadableCase { "sixtyFiveChannels", [] (auto& d) { return samplefiles::patch (toneIn (d, "c.wav"), "fmt ", 10, samplefiles::littleEndian (65, 2)); } },
-        UnreadableCase { "threeThousandChannels", [] (auto& d) { return samplefiles::patch (toneIn (d, "c.wav"), "fmt ", 10, samplefiles::littleEndian (3000, 2)); } },
-        UnreadableCase { "rate8MHz", [] (auto& d) { return samplefiles::patch (toneIn (d, "r.wav"), "fmt ", 12, samplefiles::littleEndian (8000000, 4)); } },
-        UnreadableCase { "flacClaimingAGigaframe", [] (auto& d) { return samplefiles::claimFrames (toneIn (d, "claims.flac"), juce::int64 { 1 } << 30); } },
+        UnreadableCase { "missing", [] (auto& d) { return d.getChildFile ("missing.wav"); }, "does not exist" },
+        UnreadableCase { "fifo", [] (auto& d) { return samplefiles::fifo (d.getChildFile ("pipe.wav")); }, "is not a regular file" },
+        UnreadableCase { "sixtyFiveChannels", [] (auto& d) { return samplefiles::patch (toneIn (d, "c.wav"), "fmt ", 10, samplefiles::littleEndian (65, 2)); },
+                         "has 65 channels; 1 to 64 are read" },
+        UnreadableCase { "threeThousandChannels", [] (auto& d) { return samplefiles::patch (toneIn (d, "c.wav"), "fmt ", 10, samplefiles::littleEndian (3000, 2)); },
+                         "has 3000 channels; 1 to 64 are read" },
+        UnreadableCase { "rate8MHz", [] (auto& d) { return samplefiles::patch (toneIn (d, "r.wav"), "fmt ", 12, samplefiles::littleEndian (8000000, 4)); },
+                         "has a sample rate of 8000000 Hz, outside 8000 to 384000 Hz" },
+        UnreadableCase { "flacClaimingAGigaframe", [] (auto& d) { return samplefiles::claimFrames (toneIn (d, "claims.flac"), juce::int64 { 1 } << 30); },
+                         "is too long: 1073741824 frames, at most 67108864 are read" },
         UnreadableCase { "sampleOf1e30", [] (auto& d)
                          {
                              auto x = samplefiles::sine (440.0, 44100.0, 44100);
                              x[100] = 1.0e30f;
                              return samplefiles::write (d.getChildFile ("huge.wav"), { x }, 44100.0, 32);
-                         } }),
+                         }, "holds sample values out of range (beyond \u00b11000, infinite or not a number)" }),
     [] (const auto& testCase) { return std::string (testCase.param.name); });

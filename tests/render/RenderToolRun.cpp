@@ -2,9 +2,13 @@
 
 #include <cstdlib>
 #include <sys/wait.h>
+#include <unistd.h>
 
 namespace
 {
+// Root reads and enters everything unless its processes lose the capabilities that override permissions.
+const juce::String withoutOverride ("setpriv --bounding-set -dac_override,-dac_read_search");
+
 juce::String quoted (const juce::String& text)
 {
     return "'" + text.replace ("'", "'\\''") + "'";
@@ -13,9 +17,23 @@ juce::String quoted (const juce::String& text)
 
 RenderToolRun RenderToolRun::start (const juce::StringArray& args, const juce::File& folder)
 {
+    return startWith ({}, args, folder);
+}
+
+std::optional<RenderToolRun> RenderToolRun::startBoundByPermissions (const juce::StringArray& args, const juce::File& folder)
+{
+    if (geteuid() != 0)
+        return start (args, folder);
+    if (std::system ((withoutOverride + " true > /dev/null 2>&1").toRawUTF8()) != 0)
+        return std::nullopt;
+    return startWith (withoutOverride + " ", args, folder);
+}
+
+RenderToolRun RenderToolRun::startWith (const juce::String& launcher, const juce::StringArray& args, const juce::File& folder)
+{
     const auto out = folder.getChildFile ("..").getNonexistentChildFile ("stdout", ".txt");
     const auto err = folder.getChildFile ("..").getNonexistentChildFile ("stderr", ".txt");
-    juce::String command = "cd " + quoted (folder.getFullPathName()) + " && " + quoted (GLOSSOLARIA_RENDER_TOOL);
+    juce::String command = "cd " + quoted (folder.getFullPathName()) + " && " + launcher + quoted (GLOSSOLARIA_RENDER_TOOL);
     for (const auto& arg : args)
         command << " " << quoted (arg);
     command << " > " << quoted (out.getFullPathName()) << " 2> " << quoted (err.getFullPathName()) << " < /dev/null";

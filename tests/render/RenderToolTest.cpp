@@ -4,9 +4,13 @@
 
 #include <juce_graphics/juce_graphics.h>
 
+#include <fftw3.h>
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include <cmath>
+#include <functional>
+#include <limits>
 #include <map>
 #include <optional>
 #include <regex>
@@ -132,6 +136,61 @@ juce::StringArray messages (const juce::String& err)
     return found;
 }
 
+// Shares of the signal's energy in the bands between consecutive edges (Hz), from one transform of
+// the whole signal.
+std::vector<double> bandShares (const float* x, int length, double rate, const std::vector<double>& edges)
+{
+    int size = 1;
+    while (size < length)
+        size *= 2;
+    std::vector<double> signal (static_cast<std::size_t> (size), 0.0);
+    std::copy (x, x + length, signal.begin());
+    const auto bins = static_cast<std::size_t> (size / 2 + 1);
+    std::vector<fftw_complex> spectrum (bins);
+    const auto plan = fftw_plan_dft_r2c_1d (size, signal.data(), spectrum.data(), FFTW_ESTIMATE);
+    fftw_execute (plan);
+    fftw_destroy_plan (plan);
+
+    std::vector<double> shares (edges.size() - 1, 0.0);
+    double total = 0.0;
+    for (std::size_t k = 1; k < bins; ++k)
+    {
+        const double energy = spectrum[k][0] * spectrum[k][0] + spectrum[k][1] * spectrum[k][1];
+        const double hz = static_cast<double> (k) * rate / size;
+        total += energy;
+        for (std::size_t band = 0; band + 1 < edges.size(); ++band)
+            if (hz >= edges[band] && hz < edges[band + 1])
+                shares[band] += energy;
+    }
+    for (auto& share : shares)
+        share /= total;
+    return shares;
+}
+
+// Refused as a user sees it: exit status 1 and one line on stderr whose problem matches the pattern.
+void expectRefusal (const RenderToolRun& run, const juce::String& what, const std::string& pattern)
+{
+    EXPECT_EQ (run.status, 1) << what;
+    const auto lines = juce::StringArray::fromLines (run.err.trimEnd());
+    ASSERT_EQ (lines.size(), 1) << what << "\n" << run.err;
+    EXPECT_TRUE (std::regex_search (lines[0].toStdString(), std::regex ("^glossolaria-render: .*" + pattern))) << what << "\n" << lines[0];
+}
+
+// Takes a file's or a folder's permissions away while it lives.
+class NoPermissions
+{
+public:
+    NoPermissions (const juce::File& file, mode_t usual) : path (file.getFullPathName().toStdString()), mode (usual)
+    {
+        chmod (path.c_str(), 0);
+    }
+    ~NoPermissions() { chmod (path.c_str(), mode); }
+
+private:
+    const std::string path;
+    const mode_t mode;
+};
+
 class RenderTool : public ::testing::Test
 {
 protected:
@@ -219,6 +278,28 @@ protected:
         for (const auto& file : folder.findChildFiles (juce::File::findFilesAndDirectories, false))
             file.loadFileAsData (files[file.getFileName()]);
         return files;
+
+    // A sine at the sample's place and a saved state that names it.
+    juce::File stateNaming (const juce::File& sample)
+    {
+        sample.getParentDirectory().createDirectory();
+        sineSample (sample.getRelativePathFrom (folder));
+        const auto run = render ({ sample.getFullPathName(), "--pitch", "220", "--notes", "69", "--quiet", "--output", "first.wav",
+                                   "--save-state", "voice.state" });
+        EXPECT_EQ (run.status, 0) << run.err;
+        return folder.getChildFile ("voice.state");
+    }
+
+    // Every way a sample reaches the analysis: picked with its pitch detected, picked with a pitch given,
+    // and named by a saved state that is restored.
+    static std::vector<juce::StringArray> waysToLoad (const juce::File& sample, const juce::File& state)
+    {
+        const juce::StringArray rest { "--notes", "69", "--quiet", "--output", "never.wav" };
+        std::vector<juce::StringArray> ways { { sample.getFullPathName() }, { sample.getFullPathName(), "--pitch", "220" },
+                                              { "--state", state.getFullPathName() } };
+        for (auto& way : ways)
+            way.addArray (rest);
+        return ways;
     }
 
     std::optional<Wav> renderMidi (const juce::File& midi, const juce::String& output, juce::StringArray extra = {})
@@ -404,6 +485,122 @@ TEST_F (RenderTool, RefusesBadInputWithOneLineAndLeavesNoFile)
         EXPECT_EQ (keep.loadFileAsString(), "an older render") << what;
         EXPECT_EQ (folder.findChildFiles (juce::File::findFilesAndDirectories, false).size(), before) << what;
     }
+}
+
+TEST_F (RenderTool, SaysWhatIsWrongWithASampleHoweverItIsLoaded)
+{
+    const auto sample = folder.getChildFile ("samples/voice.wav");
+    const auto state = stateNaming (sample);
+    const auto sineWith = [] (float odd)
+    {
+        auto x = samplefiles::sine (220.0, 44100.0, 44100);
+        x[1000] = odd;
+        return samplefiles::Channels { x };
+    };
+    const std::string outOfRange = "voice\\.wav holds sample values out of range \\(beyond \u00b11000, infinite or not a number\\)$";
+    const struct { const char* name; std::function<void()> spoil; std::string pattern; } cases[] = {
+        { "missing", [&] { sample.deleteFile(); }, "/samples/voice\\.wav does not exist$" },
+        { "text", [&] { sample.replaceWithText ("not audio at all"); },
+          "voice\\.wav is not in an audio format we read \\(WAV, AIFF, FLAC, Ogg-Vorbis\\)$" },
+        { "notANumber", [&] { samplefiles::write (sample, sineWith (std::numeric_limits<float>::quiet_NaN()), 44100.0, 32); }, outOfRange },
+        { "infinite", [&] { samplefiles::write (sample, sineWith (std::numeric_limits<float>::infinity()), 44100.0, 32); }, outOfRange },
+        { "beyond1000", [&] { samplefiles::write (sample, sineWith (-1000.5f), 44100.0, 32); }, outOfRange },
+    };
+    for (const auto& c : cases)
+    {
+        c.spoil();
+        for (const auto& way : waysToLoad (sample, state))
+        {
+            expectRefusal (render (way), juce::String (c.name) + ": " + way.joinIntoString (" "), c.pattern);
+            EXPECT_FALSE (folder.getChildFile ("never.wav").exists()) << c.name;
+        }
+    }
+}
+
+TEST_F (RenderTool, SaysWhichPermissionIsMissingHoweverTheSampleIsLoaded)
+{
+    if (! RenderToolRun::startBoundByPermissions ({ "--help" }, folder))
+        GTEST_SKIP() << "the tests run as root, and root cannot give up the capabilities that override file permissions here "
+                        "(setpriv --bounding-set failed)";
+    const auto sample = folder.getChildFile ("samples/voice.wav");
+    const auto state = stateNaming (sample);
+    const struct { const char* name; juce::File closed; mode_t usual; std::string pattern; } cases[] = {
+        { "unreadable", sample, 0644, "voice\\.wav cannot be read: permission denied$" },
+        { "folderNotEntered", sample.getParentDirectory(), 0755,
+          "voice\\.wav cannot be reached: no permission to enter the folder " + folder.getFullPathName().toStdString() + "/samples$" },
+    };
+    for (const auto& c : cases)
+    {
+        const NoPermissions closed (c.closed, c.usual);
+        for (const auto& way : waysToLoad (sample, state))
+        {
+            const auto run = RenderToolRun::startBoundByPermissions (way, folder);
+            ASSERT_TRUE (run.has_value());
+            expectRefusal (*run, juce::String (c.name) + ": " + way.joinIntoString (" "), c.pattern);
+        }
+    }
+}
+
+TEST_F (RenderTool, ReadsASampleByItsContentWhateverItsName)
+{
+    const auto renamed = [this] (const juce::File& file, const char* name)
+    {
+        const auto target = folder.getChildFile (name);
+        EXPECT_TRUE (file.moveFileTo (target)) << name;
+        return target;
+    };
+    const struct { const char* name; std::function<juce::File()> sample; } cases[] = {
+        { "flacNamedWav", [&] { return renamed (sineSample ("sine.flac"), "flac.wav"); } },
+        { "nameEndingInASpace", [&] { return renamed (sineSample ("sine.wav"), "sine.wav "); } },
+        { "nameWithoutExtension", [&] { return renamed (sineSample ("sine.ogg"), "sine"); } },
+        { "aiffClaiming2^31Frames", [&] { return samplefiles::claimFrames (sineSample ("claims.aif"), juce::int64 { 1 } << 31); } },
+        { "aiffClaiming2^32-1Frames", [&] { return samplefiles::claimFrames (sineSample ("claims.aif"), 0xffffffff); } },
+    };
+    for (const auto& c : cases)
+    {
+        const auto sample = c.sample().getFullPathName();
+        const auto picked = render ({ sample, "--notes", "69", "--quiet", "--output", "picked.wav", "--save-state", "picked.state" });
+        ASSERT_EQ (picked.status, 0) << c.name << ": " << picked.err;
+        const auto restored = render ({ "--state", "picked.state", "--notes", "69", "--quiet", "--output", "restored.wav" });
+        ASSERT_EQ (restored.status, 0) << c.name << ": " << restored.err;
+        for (const auto* output : { "picked.wav", "restored.wav" })
+        {
+            const auto wav = readWav (folder.getChildFile (output));
+            ASSERT_TRUE (wav.has_value()) << c.name;
+            EXPECT_GT (wav->audio.getMagnitude (0, 0, wav->audio.getNumSamples()), 0.1f) << c.name << ": " << output;
+        }
+    }
+}
+
+// Channels that differ (here a flute whose two channels are not alike) are heard as their mean: the
+// resynthesis shares its energy among the octaves as the mean does.
+TEST_F (RenderTool, StereoNoteKeepsTheSpectrumOfItsChannelsMean)
+{
+    const juce::File note (juce::String (GLOSSOLARIA_NOTES_DIR) + "/flute-A4.wav");
+    const auto source = readWav (note);
+    ASSERT_TRUE (source.has_value() && source->audio.getNumChannels() == 2) << note.getFullPathName();
+    const int length = source->audio.getNumSamples();
+    std::vector<float> mean (static_cast<std::size_t> (length));
+    for (int i = 0; i < length; ++i)
+        mean[(std::size_t) i] = 0.5f * (source->audio.getSample (0, i) + source->audio.getSample (1, i));
+
+    // Note 69 at pitch 440 Hz plays the sample untransposed, held for its whole length.
+    const int held = static_cast<int> (std::ceil (length / source->rate * 960.0)) + 480;
+    const auto midi = midifilebytes::write (folder.getChildFile ("held.mid"), 0, 480, { { { 0, { 0x90, 69, 127 } }, { held, { 0x80, 69, 0 } } } });
+    const auto run = render ({ note.getFullPathName(), "--pitch", "440", "--midi", midi.getFullPathName(), "--rate",
+                               juce::String (static_cast<int> (source->rate)), "--bits", "32f", "--quiet", "--output", "flute.wav" });
+    ASSERT_EQ (run.status, 0) << run.err;
+    const auto played = readWav (folder.getChildFile ("flute.wav"));
+    ASSERT_TRUE (played.has_value());
+
+    // The top octave holds a hundred-thousandth of the energy, where the analysis keeps less of the breath.
+    const std::vector<double> octaves { 400.0, 800.0, 1600.0, 3200.0, 6400.0, 12800.0 };
+    const std::vector<double> toleranceDb { 1.0, 1.0, 1.0, 1.0, 3.0 };
+    const auto expected = bandShares (mean.data(), length, source->rate, octaves);
+    const auto heard = bandShares (played->audio.getReadPointer (0), played->audio.getNumSamples(), played->rate, octaves);
+    for (std::size_t band = 0; band < expected.size(); ++band)
+        EXPECT_NEAR (10.0 * std::log10 (heard[band] / expected[band]), 0.0, toleranceDb[band])
+            << octaves[band] << " to " << octaves[band + 1] << " Hz: " << heard[band] << " of the energy, the mean has " << expected[band];
 }
 
 TEST_F (RenderTool, AllowLongLoadsASampleOfMoreThanTwentySeconds)

@@ -9,6 +9,7 @@ void RenderPrompt::jobStarted (const juce::String&)
 {
     step = 0;
     lastWarning = {};
+    lastCause = {};
     progress.begin ("Analysing");
 }
 
@@ -25,7 +26,9 @@ bool RenderPrompt::askOkCancel (const juce::String&, const juce::String&)
 
 void RenderPrompt::showWarning (const juce::String&, const juce::String& message)
 {
-    lastWarning = message.replaceCharacters ("\r\n", "  ").trim();
+    const auto oneLine = [] (const juce::String& text) { return text.replaceCharacters ("\r\n", "  ").trim(); };
+    lastWarning = oneLine (message);
+    lastCause = oneLine (message.fromFirstOccurrenceOf ("\n", false, false));
 }
 
 void RenderPrompt::jobFinished()

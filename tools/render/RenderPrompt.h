@@ -19,11 +19,14 @@ public:
     /** The last warning of the job, on one line; empty if it gave none. */
     juce::String getLastWarning() const { return lastWarning; }
 
+    /** What failed, as the last warning's lines after its first say, on one line; empty if they say nothing. */
+    juce::String getLastCause() const { return lastCause; }
+
 private:
     static constexpr int steps = 3; // reading, analysing, labelling
 
     ConsoleProgress& progress;
     const bool loadLongSamples;
     int step = 0;
-    juce::String lastWarning;
+    juce::String lastWarning, lastCause;
 };

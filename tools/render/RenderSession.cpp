@@ -114,7 +114,10 @@ RenderSession::Failure RenderSession::chooseSample (const juce::File& sample)
     if (auto problem = checkSample (sample))
         return problem;
 
-    const double pitch = options.pitch ? *options.pitch : SamplePitchEstimator::estimate (processor.getFormatManager(), sample);
+    juce::String unread;
+    const double pitch = options.pitch ? *options.pitch : SamplePitchEstimator::estimate (processor.getFormatManager(), sample, &unread);
+    if (unread.isNotEmpty())
+        return sample.getFullPathName() + " " + unread;
     if (pitch <= 0.0)
         return "no pitch found in " + sample.getFullPathName() + "; give one with --pitch HZ";
     const double resolution = options.resolution ? *options.resolution : 0.8 * pitch;
@@ -161,6 +164,9 @@ RenderSession::Failure RenderSession::explainMissingPartials (const juce::File& 
         return std::nullopt;
     if (auto problem = checkSample (sample))
         return problem;
+    // Some faults show only once the whole file is read, such as values that are not audio.
+    if (processor.lastAnalysisOutcome() == SampleAnalyzer::Outcome::loadFailed && prompt->getLastCause().isNotEmpty())
+        return prompt->getLastCause();
     const auto warning = prompt->getLastWarning();
     return "the analysis of " + sample.getFullPathName() + " gave no partials" + (warning.isNotEmpty() ? ": " + warning : juce::String());
 }
