@@ -1,6 +1,6 @@
 #include "ParameterState.h"
 
-#include "Utf8Text.h"
+#include "StoredText.h"
 
 #include "parameters/BlobParameter.h"
 #include "parameters/IntegerParameter.h"
@@ -27,21 +27,10 @@ bool isCompleteUtf8 (const unsigned char* text, size_t size)
     size_t i = 0;
     while (i < size)
     {
-        const unsigned lead = text[i];
-        const size_t extra = lead < 0x80 ? 0 : (lead & 0xE0) == 0xC0 ? 1 : (lead & 0xF0) == 0xE0 ? 2 : (lead & 0xF8) == 0xF0 ? 3 : 4;
-        if (extra == 4 || (extra == 1 && lead < 0xC2) || (extra == 3 && lead > 0xF4) || size - i <= extra)
+        const size_t length = StoredText::characterLength (text + i, size - i);
+        if (length == 0)
             return false;
-        unsigned codePoint = lead & (0x7Fu >> extra);
-        for (size_t k = 1; k <= extra; ++k)
-        {
-            if ((text[i + k] & 0xC0) != 0x80)
-                return false;
-            codePoint = (codePoint << 6) | (text[i + k] & 0x3Fu);
-        }
-        const bool overlong = (extra == 2 && codePoint < 0x800) || (extra == 3 && codePoint < 0x10000);
-        if (overlong || codePoint > 0x10FFFF || (codePoint >= 0xD800 && codePoint <= 0xDFFF))
-            return false;
-        i += extra + 1;
+        i += length;
     }
     return true;
 }
@@ -116,7 +105,7 @@ std::optional<juce::String> ParameterState::attributeText (const veldrin::Parame
     if (parameter.getSafeName() == "Version")
         return std::nullopt;
     if (dynamic_cast<const veldrin::StringParameter*> (&parameter) != nullptr)
-        return utf8Text (parameter.getDisplayText());
+        return StoredText::fromBytes (parameter.getDisplayText());
     if (auto* blob = dynamic_cast<const veldrin::BlobParameter*> (&parameter))
         return base64Of (blob->getBytes());
     if (dynamic_cast<const veldrin::IntegerParameter*> (&parameter) != nullptr)
@@ -197,8 +186,8 @@ void ParameterState::restore (veldrin::ConcurrentParameterSet& parameters, veldr
 {
     if (dynamic_cast<veldrin::StringParameter*> (&parameter) != nullptr)
     {
-        const char* utf8 = text.toRawUTF8();
-        parameters.setData (&parameter, utf8, std::strlen (utf8), nullptr);
+        const auto bytes = StoredText::toBytes (text);
+        parameters.setData (&parameter, bytes.data(), bytes.size(), nullptr);
     }
     else if (dynamic_cast<veldrin::BlobParameter*> (&parameter) != nullptr)
     {

@@ -32,6 +32,8 @@ void writeStates (const juce::File& folder)
     save ("cello");
     setAll (10000.0, 30.0, "/tmp/\xC3\xA9t\xC3\xA9 & <\"quoted\">\t\xE2\x82\xAC.flac", 0.0);
     save ("escaped-path");
+    setAll (440.0, 40.0, "/tmp/caf\xE9 \xFF\xC0\xAF.wav", 0.0);
+    save ("path-not-utf8");
 }
 
 struct Layout

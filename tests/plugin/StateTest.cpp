@@ -118,6 +118,55 @@ TEST (State, NonAsciiPathSurvivesByteForByte)
     EXPECT_EQ (valuesOf (restored).path, path);
 }
 
+// File names on Linux are any bytes but '/' and zero: a project must find its sample again.
+TEST (State, PathsThatAreNotUtf8SurviveByteForByte)
+{
+    const std::string paths[] = {
+        "/samples/a\xFF" "b.wav",
+        "/samples/caf\xE9.wav",
+        "/samples/cut \xE2\x82.wav",
+        "/samples/overlong \xC0\xAF.wav",
+        "/samples/surrogate \xED\xA0\x80.wav",
+        "/samples/escape-like \xED\xB3\xBF.wav",
+        "/samples/beyond \xF4\x90\x80\x80.wav",
+        std::string ("/samples/zero \0.wav", 19),
+    };
+    for (const auto& path : paths)
+    {
+        SCOPED_TRACE (juce::String::toHexString (path.data(), (int) path.size()));
+        GlossolariaAudioProcessor processor;
+        processor.getParameterSet().setData (size_t (2), path.data(), path.size(), nullptr);
+        const auto blob = stateOf (processor);
+
+        GlossolariaAudioProcessor restored;
+        restored.setStateInformation (blob.getData(), (int) blob.getSize());
+        EXPECT_EQ (valuesOf (restored).path, path);
+        EXPECT_EQ (stateOf (restored), blob);
+    }
+}
+
+// As the file chooser and the render tool hand it over: the restored path opens the same file.
+TEST (State, ARestoredPathThatIsNotUtf8FindsItsFile)
+{
+    const auto folder = juce::File::createTempFile ("");
+    ASSERT_TRUE (folder.createDirectory());
+    const std::string name = folder.getFullPathName().toStdString() + "/caf\xE9 \xFF.wav";
+    const juce::File sample (juce::String::fromUTF8 (name.data(), (int) name.size()));
+    ASSERT_TRUE (sample.replaceWithText ("sample"));
+
+    GlossolariaAudioProcessor processor;
+    const std::string path = sample.getFullPathName().toStdString();
+    processor.getParameterSet().setData (size_t (2), path.data(), path.size(), nullptr);
+    const auto blob = stateOf (processor);
+
+    GlossolariaAudioProcessor restored;
+    restored.setStateInformation (blob.getData(), (int) blob.getSize());
+    const auto restoredPath = valuesOf (restored).path;
+    EXPECT_EQ (restoredPath, path);
+    EXPECT_TRUE (juce::File (juce::String::fromUTF8 (restoredPath.data(), (int) restoredPath.size())).existsAsFile());
+    folder.deleteRecursively();
+}
+
 struct ReaderCase
 {
     const char* name;
