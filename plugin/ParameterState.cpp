@@ -10,6 +10,7 @@
 #include <algorithm>
 #include <charconv>
 #include <cmath>
+#include <cstring>
 #include <limits>
 #include <string_view>
 
@@ -17,9 +18,8 @@ namespace
 {
 constexpr juce::uint32 stateMagic = 0x21324356;
 
-// One element with a handful of attributes; even a long path written as character references
-// stays far below this. Larger texts come from damaged or hostile project files.
-constexpr size_t maxTextBytes = 64 * 1024;
+// Texts up to this length were always read: no saved state may become unreadable.
+constexpr size_t smallestTextLimit = 64 * 1024;
 
 // Complete, shortest-form UTF-8 only: the XML reader trusts a lead byte and reads on past the end.
 bool isCompleteUtf8 (const unsigned char* text, size_t size)
@@ -140,7 +140,7 @@ juce::MemoryBlock ParameterState::write (const veldrin::ParameterSet& parameters
 bool ParameterState::read (veldrin::ConcurrentParameterSet& parameters, const juce::String& tagName,
                            const void* data, int sizeInBytes)
 {
-    const auto text = stateText (data, sizeInBytes);
+    const auto text = stateText (data, sizeInBytes, largestText (parameters, tagName));
     if (! text)
         return false;
 
@@ -162,7 +162,7 @@ bool ParameterState::read (veldrin::ConcurrentParameterSet& parameters, const ju
 
 // Checked before the XML reader sees it: a state travels in project files that users share, and
 // deep nesting or a text cut inside a character would crash the host inside that reader.
-std::optional<juce::String> ParameterState::stateText (const void* data, int sizeInBytes)
+std::optional<juce::String> ParameterState::stateText (const void* data, int sizeInBytes, size_t maxTextBytes)
 {
     if (data == nullptr || sizeInBytes <= 8 || juce::ByteOrder::littleEndianInt (data) != stateMagic)
         return std::nullopt;
@@ -179,6 +179,18 @@ std::optional<juce::String> ParameterState::stateText (const void* data, int siz
         return std::nullopt;
 
     return juce::String::fromUTF8 (reinterpret_cast<const char*> (bytes), (int) size);
+}
+
+// One element with an attribute per parameter: the tag in brackets and, per parameter, a blank,
+// its name, "=" and its value in quotes. No value is longer than a payload of maxBytes with every
+// byte escaped: numbers take under 30 bytes and base64 takes 4 per 3 bytes.
+size_t ParameterState::largestText (const veldrin::ParameterSet& parameters, const juce::String& tagName)
+{
+    size_t total = std::strlen ("</>") + tagName.getNumBytesAsUTF8();
+    for (size_t index = 0; index < parameters.size(); ++index)
+        total += std::strlen (" =\"\"") + parameters.get (index)->getSafeName().size()
+                 + StoredText::longestXmlPerByte * veldrin::DataParameter::maxBytes;
+    return std::max (total, smallestTextLimit);
 }
 
 void ParameterState::restore (veldrin::ConcurrentParameterSet& parameters, veldrin::Parameter& parameter,
