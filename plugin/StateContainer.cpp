@@ -4,11 +4,6 @@
 #include <cstdint>
 #include <cstring>
 
-namespace Vst2
-{
-#include "plugin/vst2/pluginterfaces/vst2.x/vstfxstore.h"
-}
-
 namespace
 {
 std::uint32_t bigEndian32 (const char* at)
@@ -58,14 +53,15 @@ std::optional<StateContainer::Range> StateContainer::inVstW (const char* data, s
     return shifted (inBank (data + headerLength, size - headerLength), headerLength);
 }
 
-// The bank record with its chunk: the chunk's size in the record's last word, the chunk after it.
+// The bank record: seven words ('CcnK', size, 'FBCh', version, ID, version, programs), 128
+// reserved bytes, then the chunk's size and the chunk. Read by offsets: a damaged header length
+// can put the record at any address.
 std::optional<StateContainer::Range> StateContainer::inBank (const char* data, size_t size)
 {
-    const auto chunkStart = offsetof (Vst2::fxBank, content.data.chunk);
+    const size_t chunkSizeAt = 156, chunkStart = 160;
     if (size < chunkStart)
         return std::nullopt;
-    const auto* bank = reinterpret_cast<const Vst2::fxBank*> (data);
-    const auto chunkSize = bigEndian32 (reinterpret_cast<const char*> (&bank->content.data.size));
+    const auto chunkSize = bigEndian32 (data + chunkSizeAt);
     return Range { chunkStart, std::min<size_t> (size - chunkStart, chunkSize) };
 }
 
