@@ -58,7 +58,8 @@ endfunction()
 
 # The VST3 wrapper reads the VST2-compatible state container (on in this build) trusting the
 # lengths inside it and inside JUCE's private trailer, so a damaged project file crashes the host
-# before our state reader runs; the patch checks every length against the data.
+# before our state reader runs; the patch checks every length against the data, and leaves the
+# container to plugin/StateContainer, which the fuzzers share.
 function(glossolaria_patch_vst3_wrapper)
   glossolaria_client_dir(VST3 client_dir)
   get_filename_component(modules_dir "${client_dir}" DIRECTORY)

@@ -17,6 +17,8 @@ void BlobParameter::setValue (const void* data, size_t size)
 
 std::unique_ptr<std::string> BlobParameter::exchangeValue (std::unique_ptr<std::string> payload)
 {
+    if (payload->size() > maxBytes)
+        return payload;
     auto previous = bytes.exchange (std::move (payload));
     onValueChanged();
     return previous;

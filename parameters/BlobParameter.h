@@ -18,9 +18,11 @@ public:
 
     /** The size, as "n bytes". */
     std::string getDisplayText() const override;
-    /** The data becomes the size bytes at data; runs onValueChanged. */
+    /** The data becomes the size bytes at data and onValueChanged runs; more than maxBytes
+        change nothing. */
     void setValue (const void* data, size_t size) override;
-    /** Installs payload as the data without allocating; returns the old data. */
+    /** Installs payload as the data without allocating; returns the old data, or payload itself
+        when it is too long. */
     std::unique_ptr<std::string> exchangeValue (std::unique_ptr<std::string> payload) override;
     /** Frees old data once no reader can still see it. */
     void disposeValue (std::unique_ptr<std::string> previous) override;

@@ -14,6 +14,10 @@ namespace veldrin
 class DataParameter : public Parameter
 {
 public:
+    /** The most bytes a payload holds: the longest path Linux opens. Longer payloads are refused,
+        which also bounds the saved state that holds them. */
+    static constexpr size_t maxBytes = 4096;
+
     /** Creates a data parameter (range 0..1, default 0, never used). */
     explicit DataParameter (const std::string& name);
 
@@ -25,11 +29,13 @@ public:
     void setScaledValue (double scaledValue) override;
 
     /** Replaces the payload by the size bytes at data (none when data is null), then runs
-        onValueChanged, even when the bytes are the same. Allocates. */
+        onValueChanged, even when the bytes are the same; more than maxBytes change nothing.
+        Allocates. */
     virtual void setValue (const void* data, size_t size) = 0;
 
     /** Installs a payload built on another thread, without allocating or blocking, runs
-        onValueChanged, and returns the replaced payload. payload must not be null. */
+        onValueChanged, and returns the replaced payload. A payload longer than maxBytes is not
+        installed and comes back instead. payload must not be null. */
     virtual std::unique_ptr<std::string> exchangeValue (std::unique_ptr<std::string> payload) = 0;
 
     /** Frees a payload returned by exchangeValue once no reader can still see it. May wait:

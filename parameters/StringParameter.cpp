@@ -20,6 +20,8 @@ void StringParameter::setValue (const void* data, size_t size)
 
 std::unique_ptr<std::string> StringParameter::exchangeValue (std::unique_ptr<std::string> payload)
 {
+    if (payload->size() > maxBytes)
+        return payload;
     auto previous = stringValue.exchange (std::move (payload));
     onValueChanged();
     return previous;

@@ -1,6 +1,6 @@
 #include "ParameterState.h"
 
-#include "Utf8Text.h"
+#include "StoredText.h"
 
 #include "parameters/BlobParameter.h"
 #include "parameters/IntegerParameter.h"
@@ -10,6 +10,7 @@
 #include <algorithm>
 #include <charconv>
 #include <cmath>
+#include <cstring>
 #include <limits>
 #include <string_view>
 
@@ -17,9 +18,8 @@ namespace
 {
 constexpr juce::uint32 stateMagic = 0x21324356;
 
-// One element with a handful of attributes; even a long path written as character references
-// stays far below this. Larger texts come from damaged or hostile project files.
-constexpr size_t maxTextBytes = 64 * 1024;
+// Texts up to this length were always read: no saved state may become unreadable.
+constexpr size_t smallestTextLimit = 64 * 1024;
 
 // Complete, shortest-form UTF-8 only: the XML reader trusts a lead byte and reads on past the end.
 bool isCompleteUtf8 (const unsigned char* text, size_t size)
@@ -27,21 +27,10 @@ bool isCompleteUtf8 (const unsigned char* text, size_t size)
     size_t i = 0;
     while (i < size)
     {
-        const unsigned lead = text[i];
-        const size_t extra = lead < 0x80 ? 0 : (lead & 0xE0) == 0xC0 ? 1 : (lead & 0xF0) == 0xE0 ? 2 : (lead & 0xF8) == 0xF0 ? 3 : 4;
-        if (extra == 4 || (extra == 1 && lead < 0xC2) || (extra == 3 && lead > 0xF4) || size - i <= extra)
+        const size_t length = StoredText::characterLength (text + i, size - i);
+        if (length == 0)
             return false;
-        unsigned codePoint = lead & (0x7Fu >> extra);
-        for (size_t k = 1; k <= extra; ++k)
-        {
-            if ((text[i + k] & 0xC0) != 0x80)
-                return false;
-            codePoint = (codePoint << 6) | (text[i + k] & 0x3Fu);
-        }
-        const bool overlong = (extra == 2 && codePoint < 0x800) || (extra == 3 && codePoint < 0x10000);
-        if (overlong || codePoint > 0x10FFFF || (codePoint >= 0xD800 && codePoint <= 0xDFFF))
-            return false;
-        i += extra + 1;
+        i += length;
     }
     return true;
 }
@@ -116,7 +105,7 @@ std::optional<juce::String> ParameterState::attributeText (const veldrin::Parame
     if (parameter.getSafeName() == "Version")
         return std::nullopt;
     if (dynamic_cast<const veldrin::StringParameter*> (&parameter) != nullptr)
-        return utf8Text (parameter.getDisplayText());
+        return StoredText::fromBytes (parameter.getDisplayText());
     if (auto* blob = dynamic_cast<const veldrin::BlobParameter*> (&parameter))
         return base64Of (blob->getBytes());
     if (dynamic_cast<const veldrin::IntegerParameter*> (&parameter) != nullptr)
@@ -151,7 +140,7 @@ juce::MemoryBlock ParameterState::write (const veldrin::ParameterSet& parameters
 bool ParameterState::read (veldrin::ConcurrentParameterSet& parameters, const juce::String& tagName,
                            const void* data, int sizeInBytes)
 {
-    const auto text = stateText (data, sizeInBytes);
+    const auto text = stateText (data, sizeInBytes, largestText (parameters, tagName));
     if (! text)
         return false;
 
@@ -173,7 +162,7 @@ bool ParameterState::read (veldrin::ConcurrentParameterSet& parameters, const ju
 
 // Checked before the XML reader sees it: a state travels in project files that users share, and
 // deep nesting or a text cut inside a character would crash the host inside that reader.
-std::optional<juce::String> ParameterState::stateText (const void* data, int sizeInBytes)
+std::optional<juce::String> ParameterState::stateText (const void* data, int sizeInBytes, size_t maxTextBytes)
 {
     if (data == nullptr || sizeInBytes <= 8 || juce::ByteOrder::littleEndianInt (data) != stateMagic)
         return std::nullopt;
@@ -192,13 +181,25 @@ std::optional<juce::String> ParameterState::stateText (const void* data, int siz
     return juce::String::fromUTF8 (reinterpret_cast<const char*> (bytes), (int) size);
 }
 
+// One element with an attribute per parameter: the tag in brackets and, per parameter, a blank,
+// its name, "=" and its value in quotes. No value is longer than a payload of maxBytes with every
+// byte escaped: numbers take under 30 bytes and base64 takes 4 per 3 bytes.
+size_t ParameterState::largestText (const veldrin::ParameterSet& parameters, const juce::String& tagName)
+{
+    size_t total = std::strlen ("</>") + tagName.getNumBytesAsUTF8();
+    for (size_t index = 0; index < parameters.size(); ++index)
+        total += std::strlen (" =\"\"") + parameters.get (index)->getSafeName().size()
+                 + StoredText::longestXmlPerByte * veldrin::DataParameter::maxBytes;
+    return std::max (total, smallestTextLimit);
+}
+
 void ParameterState::restore (veldrin::ConcurrentParameterSet& parameters, veldrin::Parameter& parameter,
                               const juce::String& text)
 {
     if (dynamic_cast<veldrin::StringParameter*> (&parameter) != nullptr)
     {
-        const char* utf8 = text.toRawUTF8();
-        parameters.setData (&parameter, utf8, std::strlen (utf8), nullptr);
+        const auto bytes = StoredText::toBytes (text);
+        parameters.setData (&parameter, bytes.data(), bytes.size(), nullptr);
     }
     else if (dynamic_cast<veldrin::BlobParameter*> (&parameter) != nullptr)
     {

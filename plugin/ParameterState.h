@@ -24,7 +24,9 @@ public:
     static std::optional<juce::String> attributeText (const veldrin::Parameter& parameter);
 
 private:
-    static std::optional<juce::String> stateText (const void* data, int sizeInBytes);
+    static std::optional<juce::String> stateText (const void* data, int sizeInBytes, size_t maxTextBytes);
+    /** The longest text write can make for parameters: the reader's bound. */
+    static size_t largestText (const veldrin::ParameterSet& parameters, const juce::String& tagName);
     static double inRange (const veldrin::Parameter& parameter, double value);
     static void restore (veldrin::ConcurrentParameterSet& parameters, veldrin::Parameter& parameter,
                          const juce::String& text);

@@ -9,9 +9,9 @@ set -euo pipefail
 cd "$(dirname "$0")/.."
 source tools/env.sh
 seconds="${1:-120}"
-declare -A limits=([state]="-max_total_time=$seconds" [sample]="-max_total_time=$seconds")
+declare -A limits=([state]="-max_total_time=$seconds" [container]="-max_total_time=$seconds" [sample]="-max_total_time=$seconds")
 if [[ $seconds == --ci ]]; then
-  limits=([state]="-seed=1 -runs=600000" [sample]="-seed=1 -runs=15000")
+  limits=([state]="-seed=1 -runs=600000" [container]="-seed=1 -runs=600000" [sample]="-seed=1 -runs=15000")
 fi
 build=build-fuzz
 # JUCE's readers shift negative samples left: defined from C++20 on and what every compiler does.
@@ -35,11 +35,11 @@ fi
 
 corpus="$build/corpus"
 rm -rf "$corpus"
-"$build/tests/fuzz/seed_corpus" "$corpus/state" "$corpus/sample"
+"$build/tests/fuzz/seed_corpus" "$corpus/state" "$corpus/sample" "$corpus/container"
 
 # Per input: at most 10 s and 2 GiB. Sample inputs stay small enough for a short tone in any format.
-declare -A max_len=([state]=4096 [sample]=20000)
-for target in state sample; do
+declare -A max_len=([state]=4096 [container]=4096 [sample]=20000)
+for target in state container sample; do
   mkdir -p "$build/crashes/$target"
   echo "Fuzzing the $target reader (${limits[$target]})"
   "$build/tests/fuzz/${target}_fuzzer" "$corpus/$target" \

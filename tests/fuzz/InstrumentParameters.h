@@ -8,4 +8,7 @@ class InstrumentParameters : public veldrin::ConcurrentParameterSet
 {
 public:
     InstrumentParameters();
+
+    /** Whether every value is finite and inside its parameter's range. */
+    bool valuesInRange() const;
 };

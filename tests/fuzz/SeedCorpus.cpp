@@ -1,5 +1,6 @@
 // Writes the fuzzers' starting inputs with our own code: state blobs as the plug-in saves them,
-// and short harmonic tones in every format and sample layout the instrument reads.
+// short harmonic tones in every format and sample layout the instrument reads, and the state in
+// the VST3 container.
 #include "InstrumentParameters.h"
 
 #include "plugin/ParameterState.h"
@@ -8,6 +9,7 @@
 
 #include <cmath>
 #include <cstring>
+#include <initializer_list>
 #include <iostream>
 #include <memory>
 
@@ -32,6 +34,52 @@ void writeStates (const juce::File& folder)
     save ("cello");
     setAll (10000.0, 30.0, "/tmp/\xC3\xA9t\xC3\xA9 & <\"quoted\">\t\xE2\x82\xAC.flac", 0.0);
     save ("escaped-path");
+    setAll (440.0, 40.0, "/tmp/caf\xE9 \xFF\xC0\xAF.wav", 0.0);
+    save ("path-not-utf8");
+}
+
+juce::MemoryBlock bigEndianWords (std::initializer_list<juce::uint32> words)
+{
+    juce::MemoryOutputStream out;
+    for (auto word : words)
+        out.writeIntBigEndian ((int) word);
+    return out.getMemoryBlock();
+}
+
+// The default state in the container the VST3 component saves, and in the other forms that hosts
+// hand back: a damaged header length, the bank alone, a VST3 preset file.
+void writeContainers (const juce::File& folder)
+{
+    InstrumentParameters parameters;
+    const auto blob = ParameterState::write (parameters, "Glossolaria");
+    juce::MemoryOutputStream bank;
+    bank << bigEndianWords ({ 0x43636e4b, (juce::uint32) blob.getSize() + 152, 0x46424368, 2, 0x51767478, 0x10002, 0 });
+    bank.writeRepeatedByte (0, 128);
+    bank.writeIntBigEndian ((int) blob.getSize());
+    bank << blob;
+
+    const auto save = [&] (const char* name, const juce::MemoryBlock& container) {
+        folder.getChildFile (name).replaceWithData (container.getData(), container.getSize());
+    };
+    juce::MemoryOutputStream vstW, oddOffset, preset;
+    vstW << bigEndianWords ({ 0x56737457, 8, 1, 0 }) << bank.getMemoryBlock();
+    oddOffset << bigEndianWords ({ 0x56737457, 9, 1, 0 });
+    oddOffset.writeByte (0);
+    oddOffset << bank.getMemoryBlock();
+    save ("vstw", vstW.getMemoryBlock());
+    save ("bank-at-an-odd-offset", oddOffset.getMemoryBlock());
+    save ("bank", bank.getMemoryBlock());
+
+    preset << "VST3";
+    preset.writeInt (1);
+    preset.writeRepeatedByte ('0', 32);
+    preset.writeInt64 (48 + (juce::int64) vstW.getDataSize());
+    preset << vstW.getMemoryBlock() << "List";
+    preset.writeInt (1);
+    preset << "Comp";
+    preset.writeInt64 (48);
+    preset.writeInt64 ((juce::int64) vstW.getDataSize());
+    save ("preset", preset.getMemoryBlock());
 }
 
 struct Layout
@@ -88,19 +136,21 @@ void writeSamples (const juce::File& folder)
 
 int main (int argc, char** argv)
 {
-    if (argc != 3)
+    if (argc != 4)
     {
-        std::cerr << "usage: seed-corpus STATE_FOLDER SAMPLE_FOLDER" << std::endl;
+        std::cerr << "usage: seed-corpus STATE_FOLDER SAMPLE_FOLDER CONTAINER_FOLDER" << std::endl;
         return 2;
     }
     const juce::File states (juce::File::getCurrentWorkingDirectory().getChildFile (argv[1]));
     const juce::File samples (juce::File::getCurrentWorkingDirectory().getChildFile (argv[2]));
-    if (! states.createDirectory() || ! samples.createDirectory())
+    const juce::File containers (juce::File::getCurrentWorkingDirectory().getChildFile (argv[3]));
+    if (! states.createDirectory() || ! samples.createDirectory() || ! containers.createDirectory())
     {
         std::cerr << "cannot make the corpus folders" << std::endl;
         return 1;
     }
     writeStates (states);
     writeSamples (samples);
+    writeContainers (containers);
     return 0;
 }

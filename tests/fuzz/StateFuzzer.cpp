@@ -2,10 +2,8 @@
 // into values inside the parameters' ranges, and what was read must write back stably.
 #include "InstrumentParameters.h"
 
-#include "parameters/Parameter.h"
 #include "plugin/ParameterState.h"
 
-#include <cmath>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
@@ -20,17 +18,6 @@ const juce::String tag ("Glossolaria");
     std::fprintf (stderr, "state fuzzer: %s\n", what);
     std::abort();
 }
-
-void checkRanges (const veldrin::ParameterSet& parameters)
-{
-    for (size_t i = 0; i < parameters.size(); ++i)
-    {
-        const auto& parameter = *parameters.get (i);
-        const double value = parameter.getValue();
-        if (! std::isfinite (value) || value < parameter.getMinValue() || value > parameter.getMaxValue())
-            fail ("a restored value lies outside its parameter's range");
-    }
-}
 } // namespace
 
 extern "C" int LLVMFuzzerTestOneInput (const std::uint8_t* data, std::size_t size)
@@ -43,7 +30,8 @@ extern "C" int LLVMFuzzerTestOneInput (const std::uint8_t* data, std::size_t siz
     if (size > (std::size_t) std::numeric_limits<int>::max())
         return 0;
     const bool accepted = ParameterState::read (parameters, tag, data, (int) size);
-    checkRanges (parameters);
+    if (! parameters.valuesInRange())
+        fail ("a restored value lies outside its parameter's range");
     if (! accepted)
         return 0;
 

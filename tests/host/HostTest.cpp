@@ -132,6 +132,21 @@ TEST_P (HostedPlugin, StateRoundTripsThroughTheHost)
     EXPECT_NEAR (parameters[1]->getValue(), expectedParameters[1].scaledDefault, 1.0e-6);
 }
 
+// The longest path the plug-in keeps, of bytes that are not UTF-8, makes the longest state its
+// writer can produce; every format's host must hand it back unchanged.
+TEST_P (HostedPlugin, TheLargestStateRoundTripsThroughTheHost)
+{
+    auto instance = instantiate();
+    ASSERT_NE (instance, nullptr);
+    juce::String path;
+    for (int i = 0; i < 4096; ++i)
+        path << "&#56575;";
+    const auto blob = hostedstate::blobOf (R"(<Glossolaria SamplePitch="440" FrequencyResolution="40" LastSamplePath=")" + path
+                                           + R"(" Reverse="0"/>)");
+    host.restoreBlob (*instance, blob);
+    EXPECT_TRUE (host.pluginBlob (*instance) == blob);
+}
+
 TEST_P (HostedPlugin, NoteBeforeAnyAnalysisIsSilent)
 {
     auto instance = instantiate();
@@ -251,6 +266,20 @@ TEST (Vst3State, DamagedContainersAreRefusedAndChangeNothing)
         restoreComponentState (*instance, container);
         EXPECT_EQ (componentState (*instance), before);
     }
+}
+
+// A damaged header length puts the bank at an odd offset: it is read all the same.
+TEST (Vst3State, ABankAtAnOddOffsetIsRead)
+{
+    auto instance = makeVst3Instance();
+    ASSERT_NE (instance, nullptr);
+    const auto blob = hostedstate::blobOf (R"(<Glossolaria SamplePitch="261.63"/>)");
+    juce::MemoryOutputStream container;
+    container << bigEndianWords ({ 0x56737457, 9, 1, 0 }, 1)
+              << bigEndianWords ({ 0x43636e4b, (juce::uint32) blob.getSize() + 152, 0x46424368, 2, pluginCode, 0x10002, 0 }, 128)
+              << bigEndianWords ({ (juce::uint32) blob.getSize() }) << blob;
+    restoreComponentState (*instance, container.getMemoryBlock());
+    EXPECT_NEAR (ownParameters (*instance)[0]->getValue(), scaledFrequency (261.63, 50.0, 10000.0), 1.0e-6);
 }
 
 TEST (Vst3State, IsTheBankChunkContainerAroundTheBlob)

@@ -11,6 +11,7 @@
 
 #include <cmath>
 #include <limits>
+#include <memory>
 #include <ostream>
 #include <string>
 #include <utility>
@@ -241,6 +242,30 @@ TEST (DataParameters, IgnoreNumbers)
         EXPECT_EQ (parameter->getScaledValue(), 0.0);
         EXPECT_EQ (parameter->getDisplayText(), before);
     }
+}
+
+// The longest path Linux opens fits; a longer payload changes nothing and is handed back.
+TEST (DataParameters, RefusePayloadsLongerThanMaxBytes)
+{
+    HookCounting<StringParameter> path ("Last Sample Path", "kept");
+    HookCounting<BlobParameter> blob ("Blob");
+    blob.setValue ("kept", 4);
+    for (auto* parameter : { static_cast<DataParameter*> (&path), static_cast<DataParameter*> (&blob) })
+    {
+        const std::string longest (4096, 'p'), tooLong (4097, 'p');
+        const std::string before = parameter->getDisplayText();
+        parameter->setValue (tooLong.data(), tooLong.size());
+        const auto refused = parameter->exchangeValue (std::make_unique<std::string> (tooLong));
+        EXPECT_TRUE (refused != nullptr && *refused == tooLong);
+        EXPECT_EQ (parameter->getDisplayText(), before);
+
+        parameter->setValue (longest.data(), longest.size());
+        EXPECT_NE (parameter->getDisplayText(), before);
+    }
+    EXPECT_EQ (path.getDisplayText(), std::string (4096, 'p'));
+    EXPECT_EQ (path.changes, 1);
+    EXPECT_EQ (blob.getBytes(), std::string (4096, 'p'));
+    EXPECT_EQ (blob.changes, 2);
 }
 
 TEST (BlobParameter, HoldsBytesAndShowsTheirCount)

@@ -118,6 +118,91 @@ TEST (State, NonAsciiPathSurvivesByteForByte)
     EXPECT_EQ (valuesOf (restored).path, path);
 }
 
+// Paths up to the longest one Linux opens are kept, longer ones refused, and every state the
+// writer makes reads back: the longest holds a path of bytes that take the most room in it.
+TEST (State, EveryStateTheWriterMakesReadsBack)
+{
+    const size_t longestPath = 4096;
+    const std::string previous = "/samples/previous.wav";
+    struct PathCase
+    {
+        const char* name;
+        std::string path;
+        bool kept;
+    };
+    const PathCase cases[] = {
+        { "longest path of quotation marks", std::string (longestPath, '"'), true },
+        { "longest path of bytes that are not UTF-8", std::string (longestPath, '\xFF'), true },
+        { "one byte too long", std::string (longestPath + 1, 'x'), false },
+        { "far too long", std::string (100000, '"'), false },
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.name);
+        GlossolariaAudioProcessor processor;
+        auto& set = processor.getParameterSet();
+        set.set (size_t (0), 261.63, nullptr);
+        set.setData (size_t (2), previous.data(), previous.size(), nullptr);
+        set.setData (size_t (2), c.path.data(), c.path.size(), nullptr);
+        EXPECT_TRUE (valuesOf (processor).path == (c.kept ? c.path : previous));
+        const auto blob = stateOf (processor);
+
+        GlossolariaAudioProcessor restored;
+        restored.setStateInformation (blob.getData(), (int) blob.getSize());
+        EXPECT_EQ (valuesOf (restored).pitch, 261.63);
+        EXPECT_TRUE (valuesOf (restored).path == (c.kept ? c.path : previous));
+    }
+}
+
+// File names on Linux are any bytes but '/' and zero: a project must find its sample again.
+TEST (State, PathsThatAreNotUtf8SurviveByteForByte)
+{
+    const std::string paths[] = {
+        "/samples/a\xFF" "b.wav",
+        "/samples/caf\xE9.wav",
+        "/samples/cut \xE2\x82.wav",
+        "/samples/overlong \xC0\xAF.wav",
+        "/samples/surrogate \xED\xA0\x80.wav",
+        "/samples/escape-like \xED\xB3\xBF.wav",
+        "/samples/beyond \xF4\x90\x80\x80.wav",
+        std::string ("/samples/zero \0.wav", 19),
+    };
+    for (const auto& path : paths)
+    {
+        SCOPED_TRACE (juce::String::toHexString (path.data(), (int) path.size()));
+        GlossolariaAudioProcessor processor;
+        processor.getParameterSet().setData (size_t (2), path.data(), path.size(), nullptr);
+        const auto blob = stateOf (processor);
+
+        GlossolariaAudioProcessor restored;
+        restored.setStateInformation (blob.getData(), (int) blob.getSize());
+        EXPECT_EQ (valuesOf (restored).path, path);
+        EXPECT_EQ (stateOf (restored), blob);
+    }
+}
+
+// As the file chooser and the render tool hand it over: the restored path opens the same file.
+TEST (State, ARestoredPathThatIsNotUtf8FindsItsFile)
+{
+    const auto folder = juce::File::createTempFile ("");
+    ASSERT_TRUE (folder.createDirectory());
+    const std::string name = folder.getFullPathName().toStdString() + "/caf\xE9 \xFF.wav";
+    const juce::File sample (juce::String::fromUTF8 (name.data(), (int) name.size()));
+    ASSERT_TRUE (sample.replaceWithText ("sample"));
+
+    GlossolariaAudioProcessor processor;
+    const std::string path = sample.getFullPathName().toStdString();
+    processor.getParameterSet().setData (size_t (2), path.data(), path.size(), nullptr);
+    const auto blob = stateOf (processor);
+
+    GlossolariaAudioProcessor restored;
+    restored.setStateInformation (blob.getData(), (int) blob.getSize());
+    const auto restoredPath = valuesOf (restored).path;
+    EXPECT_EQ (restoredPath, path);
+    EXPECT_TRUE (juce::File (juce::String::fromUTF8 (restoredPath.data(), (int) restoredPath.size())).existsAsFile());
+    folder.deleteRecursively();
+}
+
 struct ReaderCase
 {
     const char* name;
