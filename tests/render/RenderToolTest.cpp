@@ -278,6 +278,7 @@ protected:
         for (const auto& file : folder.findChildFiles (juce::File::findFilesAndDirectories, false))
             file.loadFileAsData (files[file.getFileName()]);
         return files;
+    }
 
     // A sine at the sample's place and a saved state that names it.
     juce::File stateNaming (const juce::File& sample)
