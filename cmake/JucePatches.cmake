@@ -2,22 +2,22 @@
 # with a patch from juce-patches/ applied at configure time; configuring fails loudly when a patch
 # no longer applies to the installed JUCE. Called after juce_add_plugin.
 
-# Writes <source> to <destination> with <patch> applied (none when empty); rewritten only when
-# different, so a re-configure does not rebuild what includes it.
-function(glossolaria_patched_copy source destination patch)
+# Writes <source> to <destination> with the list <patches> applied in order (none when empty);
+# rewritten only when different, so a re-configure does not rebuild what includes it.
+function(glossolaria_patched_copy source destination patches)
   get_filename_component(name "${destination}" NAME)
   set(work "${CMAKE_BINARY_DIR}/juce-patched/${name}.work")
   file(READ "${source}" text)
   string(REPLACE "\r\n" "\n" text "${text}")
   file(WRITE "${work}" "${text}")
-  if(patch)
+  foreach(patch IN LISTS patches)
     execute_process(
       COMMAND patch --quiet --forward "${work}" "${CMAKE_SOURCE_DIR}/cmake/juce-patches/${patch}"
       RESULT_VARIABLE result)
     if(NOT result EQUAL 0)
       message(FATAL_ERROR "${patch} does not apply to this JUCE (${source}).")
     endif()
-  endif()
+  endforeach()
   get_filename_component(directory "${destination}" DIRECTORY)
   file(MAKE_DIRECTORY "${directory}")
   file(COPY_FILE "${work}" "${destination}" ONLY_IF_DIFFERENT)
@@ -38,14 +38,15 @@ function(glossolaria_client_dir format out_var)
   set(${out_var} "${client_dir}" PARENT_SCOPE)
 endfunction()
 
-# Builds <format>'s wrapper from <client_dir>/<wrapper> with <patch> applied (none when empty), next to
-# a copy of the wrappers' utility headers, where glossolaria_patch_message_thread puts its header.
-function(glossolaria_patch_plugin_client format wrapper patch)
+# Builds <format>'s wrapper from <client_dir>/<wrapper> with the list <patches> applied (none when
+# empty), next to a copy of the wrappers' utility headers, where glossolaria_patch_message_thread
+# puts its header.
+function(glossolaria_patch_plugin_client format wrapper patches)
   glossolaria_client_unit(${format} unit)
   get_filename_component(client_dir "${unit}" DIRECTORY)
   get_filename_component(unit_name "${unit}" NAME)
   set(patched_dir "${CMAKE_BINARY_DIR}/juce-patched/juce_audio_plugin_client")
-  glossolaria_patched_copy("${client_dir}/${wrapper}" "${patched_dir}/${wrapper}" "${patch}")
+  glossolaria_patched_copy("${client_dir}/${wrapper}" "${patched_dir}/${wrapper}" "${patches}")
   file(COPY "${client_dir}/utility" DESTINATION "${patched_dir}" PATTERN "juce_LinuxMessageThread.h" EXCLUDE)
   set(work "${CMAKE_BINARY_DIR}/juce-patched/${unit_name}.work")
   file(WRITE "${work}" "#include \"${wrapper}\"\n")
@@ -83,9 +84,13 @@ endfunction()
 
 # The LV2 wrapper's description fails the LV2 schema: the maintainer's e-mail is written as a
 # relative path instead of a mailto: address, the plug-in is not declared a doap:Project, and the
-# UI lists a feature as extension data and the reverse.
+# UI lists a feature as extension data and the reverse (lv2-metadata.patch).
+# It also describes every parameter as a property of 0..1 floats, which hosts show unitless and
+# leave out of the plug-in's controls, and the plug-in announces no restored value. The numbers
+# become control ports in their own units, and the sample's path a file property that hosts set
+# through their worker and that the plug-in announces (lv2-parameters.patch).
 function(glossolaria_patch_lv2_wrapper)
-  glossolaria_patch_plugin_client(LV2 LV2/juce_LV2_Client.cpp lv2-metadata.patch)
+  glossolaria_patch_plugin_client(LV2 LV2/juce_LV2_Client.cpp "lv2-metadata.patch;lv2-parameters.patch")
 endfunction()
 
 # On Linux, JUCE's plug-in message thread looks for messages every millisecond, which costs an idle

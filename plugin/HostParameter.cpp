@@ -4,17 +4,40 @@
 #include "parameters/BooleanParameter.h"
 #include "parameters/DataParameter.h"
 #include "parameters/FrequencyParameter.h"
+#include "parameters/StringParameter.h"
 #include "parameters/VoidParameter.h"
 
 #include <cmath>
 
 HostParameter::HostParameter (veldrin::ConcurrentParameterSet& owner, size_t position)
-    : juce::AudioProcessorParameterWithID (juce::ParameterID (owner.get (position)->getSafeName(), 1),
-                                           utf8Text (owner.get (position)->getName())),
+    : juce::RangedAudioParameter (juce::ParameterID (owner.get (position)->getSafeName(), 1),
+                                  utf8Text (owner.get (position)->getName())),
       set (owner),
       index (position),
-      parameter (*owner.get (position))
+      parameter (*owner.get (position)),
+      range (makeRange())
 {
+}
+
+bool HostParameter::isFrequency() const
+{
+    return dynamic_cast<const veldrin::FrequencyParameter*> (&parameter) != nullptr;
+}
+
+bool HostParameter::holdsText() const
+{
+    return dynamic_cast<const veldrin::StringParameter*> (&parameter) != nullptr;
+}
+
+juce::String HostParameter::getTextValue() const
+{
+    return holdsText() ? utf8Text (parameter.getDisplayText()) : juce::String();
+}
+
+void HostParameter::setTextValue (const juce::String& text)
+{
+    if (holdsText())
+        set.setData (index, text.toRawUTF8(), text.getNumBytesAsUTF8(), nullptr);
 }
 
 float HostParameter::getValue() const
@@ -93,7 +116,7 @@ bool HostParameter::isBoolean() const
 
 int HostParameter::getNumSteps() const
 {
-    return isSwitch() ? 2 : juce::AudioProcessorParameterWithID::getNumSteps();
+    return isSwitch() ? 2 : juce::AudioProcessorParameter::getNumSteps();
 }
 
 bool HostParameter::isSwitch() const
@@ -108,4 +131,16 @@ std::optional<double> HostParameter::scaledForValue (double value) const
     if (auto* frequency = dynamic_cast<const veldrin::FrequencyParameter*> (&parameter))
         return frequency->scaledFor (value);
     return std::nullopt;
+}
+
+// A frequency keeps its logarithmic scale; a switch takes 0 or 1; a text has no unit to show.
+juce::NormalisableRange<float> HostParameter::makeRange() const
+{
+    if (auto* frequency = dynamic_cast<const veldrin::FrequencyParameter*> (&parameter))
+        return { (float) frequency->getMinValue(), (float) frequency->getMaxValue(),
+                 [frequency] (float, float, float scaled) { return (float) frequency->frequencyFor (scaled); },
+                 [frequency] (float, float, float value) { return (float) frequency->scaledFor (value); } };
+    if (isSwitch())
+        return { 0.0f, 1.0f, 1.0f };
+    return { 0.0f, 1.0f };
 }

@@ -1,4 +1,5 @@
-// The editor opened and closed while the audio thread plays: needs a display (run under xvfb-run).
+// The editor opened and closed while the audio thread plays, and what an LV2 host learns from it:
+// needs a display (run under xvfb-run).
 #include "HostedState.h"
 #include "PluginHost.h"
 #include "XErrors.h"
@@ -95,3 +96,41 @@ TEST_P (Editor, OpensAndClosesWhileAudioRuns)
 
 INSTANTIATE_TEST_SUITE_P (Formats, Editor, ::testing::Values ("VST3", "LV2", "VST"),
                           [] (const auto& info) { return std::string (info.param); });
+
+// An LV2 host keeps the controls' values in its ports. A state that holds only the plug-in's own
+// values (a project of an older version, a hand-written preset) leaves them at their defaults:
+// the plug-in's window shows the host the values in use.
+TEST (Lv2Editor, ShowsTheHostTheRestoredValues)
+{
+    ASSERT_TRUE (juce::SystemStats::getEnvironmentVariable ("DISPLAY", {}).isNotEmpty()) << "needs a display: run it under xvfb-run";
+    PluginHost host ("LV2");
+    auto instance = host.instantiate (48000.0, 512);
+    ASSERT_NE (instance, nullptr);
+    instance->prepareToPlay (48000.0, 512);
+    host.restoreBlob (*instance, hostedstate::sampleState ({}, 220.0, 176.0));
+
+    ignoreXErrors();
+    std::unique_ptr<juce::AudioProcessorEditor> editor (instance->createEditorIfNeeded());
+    ASSERT_NE (editor, nullptr);
+    editor->addToDesktop (0);
+    editor->setVisible (true);
+    juce::AudioBuffer<float> buffer (2, 512);
+    for (int block = 0; block < 10; ++block)
+    {
+        juce::MessageManager::getInstance()->runDispatchLoopUntil (50);
+        juce::MidiBuffer midi;
+        instance->processBlock (buffer, midi);
+    }
+    editor.reset();
+    instance->releaseResources();
+
+    // JUCE's LV2 host maps a control's range linearly onto 0..1.
+    const auto position = [&instance] (const juce::String& name) {
+        for (auto* parameter : instance->getParameters())
+            if (parameter->getName (64) == name)
+                return parameter->getValue();
+        return -1.0f;
+    };
+    EXPECT_NEAR (position ("Sample Pitch"), (220.0 - 50.0) / (10000.0 - 50.0), 1.0e-5);
+    EXPECT_NEAR (position ("Frequency Resolution"), (176.0 - 30.0) / (10000.0 - 30.0), 1.0e-5);
+}

@@ -55,6 +55,14 @@ bool listsInPluginOrder (const juce::AudioPluginInstance& instance)
 {
     return PluginHost::listedNames (instance) == juce::StringArray ("Sample Pitch", "Frequency Resolution", "Last Sample Path", "Reverse");
 }
+
+juce::AudioProcessorParameter* parameterNamed (const juce::AudioPluginInstance& instance, const juce::String& name)
+{
+    for (auto* parameter : instance.getParameters())
+        if (parameter->getName (64) == name)
+            return parameter;
+    return nullptr;
+}
 } // namespace
 
 TEST_P (HostedPlugin, DescribesTheInstrument)
@@ -79,20 +87,20 @@ TEST_P (HostedPlugin, ShowsFourParametersWithDefaultsAndTexts)
     EXPECT_EQ (instance->getTotalNumOutputChannels(), 2);
 
     const auto parameters = ownParameters (*instance);
-    ASSERT_EQ (parameters.size(), 4);
-    if (juce::String (GetParam()) != "LV2")
-        EXPECT_TRUE (listsInPluginOrder (*instance));
-    // VST2 has no default values; LV2 has no value texts.
+    ASSERT_EQ (parameters.size(), host.ownParameterCount());
+    // LV2 hosts get controls in the parameters' own units: see Lv2Parameters.
+    if (juce::String (GetParam()) == "LV2")
+        return;
+    EXPECT_TRUE (listsInPluginOrder (*instance));
+    // VST2 has no default values.
     const bool hasDefaults = juce::String (GetParam()) != "VST";
-    const bool hasTexts = juce::String (GetParam()) != "LV2";
     for (int i = 0; i < 4; ++i)
     {
         SCOPED_TRACE (expectedParameters[i].name);
         if (hasDefaults)
             EXPECT_NEAR (parameters[i]->getDefaultValue(), expectedParameters[i].scaledDefault, 1.0e-6);
         EXPECT_NEAR (parameters[i]->getValue(), expectedParameters[i].scaledDefault, 1.0e-6);
-        if (hasTexts)
-            EXPECT_EQ (parameters[i]->getCurrentValueAsText(), expectedParameters[i].text);
+        EXPECT_EQ (parameters[i]->getCurrentValueAsText(), expectedParameters[i].text);
     }
 }
 
@@ -100,12 +108,13 @@ TEST_P (HostedPlugin, StateRoundTripsThroughTheHost)
 {
     auto source = instantiate();
     ASSERT_NE (source, nullptr);
-    ownParameters (*source)[0]->setValueNotifyingHost (0.5f);
-    ownParameters (*source)[3]->setValueNotifyingHost (1.0f);
-
     juce::AudioBuffer<float> buffer (2, 512);
     juce::MidiBuffer midi;
+    // JUCE's LV2 host builds a new instance from its control ports when playback is prepared,
+    // dropping control changes it has not yet handed over: the host changes them while playing.
     source->prepareToPlay (44100.0, 512);
+    parameterNamed (*source, "Sample Pitch")->setValueNotifyingHost (0.5f);
+    parameterNamed (*source, "Reverse")->setValueNotifyingHost (1.0f);
     source->processBlock (buffer, midi);
     source->releaseResources();
 
@@ -123,13 +132,12 @@ TEST_P (HostedPlugin, StateRoundTripsThroughTheHost)
     instantiate()->getStateInformation (freshState);
     EXPECT_NE (freshState, state);
 
-    // The plug-in does not announce restored values; LV2 hosts only see what they last sent.
-    if (juce::String (GetParam()) == "LV2")
-        return;
-    const auto parameters = ownParameters (*restored);
-    EXPECT_NEAR (parameters[0]->getValue(), 0.5f, 1.0e-5);
-    EXPECT_NEAR (parameters[3]->getValue(), 1.0f, 1.0e-6);
-    EXPECT_NEAR (parameters[1]->getValue(), expectedParameters[1].scaledDefault, 1.0e-6);
+    // The host shows the restored values.
+    EXPECT_NEAR (parameterNamed (*restored, "Sample Pitch")->getValue(), 0.5f, 1.0e-5);
+    EXPECT_NEAR (parameterNamed (*restored, "Reverse")->getValue(), 1.0f, 1.0e-6);
+    const auto fresh = instantiate();
+    EXPECT_NEAR (parameterNamed (*restored, "Frequency Resolution")->getValue(),
+                 parameterNamed (*fresh, "Frequency Resolution")->getValue(), 1.0e-6);
 }
 
 // The longest path the plug-in keeps, of bytes that are not UTF-8, makes the longest state its
@@ -171,6 +179,39 @@ TEST_P (HostedPlugin, NoteBeforeAnyAnalysisIsSilent)
 
 INSTANTIATE_TEST_SUITE_P (Formats, HostedPlugin, ::testing::Values ("VST3", "LV2", "VST"),
                           [] (const auto& info) { return std::string (info.param); });
+
+// LV2 hosts show the frequencies in Hz with their real ranges and defaults, and Reverse as a
+// toggle. The path is an LV2 file property, which JUCE's LV2 host does not list (see Lv2Property).
+TEST (Lv2Parameters, AreControlsInTheirOwnUnits)
+{
+    PluginHost host ("LV2");
+    auto instance = host.instantiate();
+    ASSERT_NE (instance, nullptr);
+    EXPECT_EQ (PluginHost::listedNames (*instance), juce::StringArray ("Sample Pitch", "Frequency Resolution", "Reverse"));
+
+    const struct { const char* name; float minimum, maximum, defaultValue; } frequencies[] = {
+        { "Sample Pitch", 50.0f, 10000.0f, 440.0f },
+        { "Frequency Resolution", 30.0f, 10000.0f, 40.0f },
+    };
+    for (const auto& expected : frequencies)
+    {
+        SCOPED_TRACE (expected.name);
+        auto* parameter = parameterNamed (*instance, expected.name);
+        ASSERT_NE (parameter, nullptr);
+        EXPECT_FLOAT_EQ (parameter->getText (0.0f, 64).getFloatValue(), expected.minimum);
+        EXPECT_FLOAT_EQ (parameter->getText (1.0f, 64).getFloatValue(), expected.maximum);
+        EXPECT_FLOAT_EQ (parameter->getText (parameter->getDefaultValue(), 64).getFloatValue(), expected.defaultValue);
+        EXPECT_FLOAT_EQ (parameter->getCurrentValueAsText().getFloatValue(), expected.defaultValue);
+        EXPECT_FALSE (parameter->isDiscrete());
+    }
+
+    auto* reverse = parameterNamed (*instance, "Reverse");
+    ASSERT_NE (reverse, nullptr);
+    EXPECT_TRUE (reverse->isBoolean());
+    EXPECT_EQ (reverse->getNumSteps(), 2);
+    EXPECT_EQ (reverse->getValue(), 0.0f);
+    EXPECT_EQ (parameterNamed (*instance, "Last Sample Path"), nullptr);
+}
 
 TEST (Vst3Factory, RegistersComponentAndControllerWithDerivedClassIds)
 {

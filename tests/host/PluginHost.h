@@ -17,8 +17,12 @@ public:
     /** A new instance prepared for the given rate and block size; nullptr (and a test failure) if it cannot be made. */
     std::unique_ptr<juce::AudioPluginInstance> instantiate (double sampleRate = 44100.0, int blockSize = 512);
 
-    /** The plug-in's own four parameters in its order, leaving out what the wrappers add. */
+    /** The plug-in's own parameters the host lists, in the plug-in's order, leaving out what the wrappers add. */
     static juce::Array<juce::AudioProcessorParameter*> ownParameters (const juce::AudioPluginInstance& instance);
+
+    /** How many of the plug-in's own parameters the host lists: JUCE's LV2 host lists numbers only,
+        and the path is an LV2 file property. */
+    int ownParameterCount() const { return formatName == "LV2" ? 3 : 4; }
 
     /** The plug-in's parameter names in the order the host lists them, without the wrappers' bypass. */
     static juce::StringArray listedNames (const juce::AudioPluginInstance& instance);

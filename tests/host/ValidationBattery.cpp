@@ -162,7 +162,7 @@ TEST_P (Battery, SurvivesParameterFuzzWhileNotesPlay)
     auto instance = playingInstance (48000.0, 512);
     ASSERT_NE (instance, nullptr);
     const auto parameters = PluginHost::ownParameters (*instance);
-    ASSERT_EQ (parameters.size(), 4);
+    ASSERT_EQ (parameters.size(), host.ownParameterCount());
 
     std::mt19937 random (7);
     juce::AudioBuffer<float> buffer (2, 32);
@@ -273,7 +273,7 @@ TEST_P (Battery, FourThreadsSetParametersWhileAudioRuns)
     auto instance = playingInstance (48000.0, 256);
     ASSERT_NE (instance, nullptr);
     const auto parameters = PluginHost::ownParameters (*instance);
-    ASSERT_EQ (parameters.size(), 4);
+    ASSERT_EQ (parameters.size(), host.ownParameterCount());
 
     std::atomic<bool> audioDone { false };
     std::vector<std::thread> setters;
@@ -284,7 +284,7 @@ TEST_P (Battery, FourThreadsSetParametersWhileAudioRuns)
             while (! audioDone)
             {
                 setRandomParameter (parameters, random);
-                parameters[(int) seed - 1]->getValue();
+                parameters[((int) seed - 1) % parameters.size()]->getValue();
             }
         });
 
@@ -315,7 +315,7 @@ TEST_P (Battery, DoesNotAllocateOnTheAudioThreadAfterTheFirstBlock)
     auto instance = playingInstance (48000.0, 512);
     ASSERT_NE (instance, nullptr);
     const auto parameters = PluginHost::ownParameters (*instance);
-    ASSERT_EQ (parameters.size(), 4);
+    ASSERT_EQ (parameters.size(), host.ownParameterCount());
 
     const auto plugin = LoadedModule::find (binaryPathPart (host.formatName));
     ASSERT_NE (plugin.begin, 0u);

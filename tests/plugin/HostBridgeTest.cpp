@@ -1,5 +1,6 @@
 // What hosts see of the parameters: names, scaled values, texts, defaults, programs.
 #include "plugin/GlossolariaAudioProcessor.h"
+#include "plugin/HostParameter.h"
 #include "parameters/Parameter.h"
 
 #include <gtest/gtest.h>
@@ -213,4 +214,49 @@ TEST (HostBridge, ReverseIsASwitchAndThePathIsNotAutomatable)
     EXPECT_EQ (reverse.getNumSteps(), 2);
     EXPECT_FALSE (hostParameter (processor, 0).isDiscrete());
     EXPECT_EQ (reverse.getName (64), "Reverse");
+}
+
+// LV2 hosts show parameters in their own units: the range turns a host position into Hz on the
+// frequencies' logarithmic scale, and Reverse into 0 or 1.
+TEST (HostBridge, RangesAreInTheParametersOwnUnits)
+{
+    GlossolariaAudioProcessor processor;
+    const struct { int index; float minimum, maximum, defaultValue; bool frequency; } cases[] = {
+        { 0, 50.0f, 10000.0f, 440.0f, true },
+        { 1, 30.0f, 10000.0f, 40.0f, true },
+        { 3, 0.0f, 1.0f, 0.0f, false },
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.index);
+        auto* parameter = dynamic_cast<HostParameter*> (&hostParameter (processor, c.index));
+        ASSERT_NE (parameter, nullptr);
+        EXPECT_EQ (parameter->getNormalisableRange().start, c.minimum);
+        EXPECT_EQ (parameter->getNormalisableRange().end, c.maximum);
+        EXPECT_NEAR (parameter->convertFrom0to1 (parameter->getDefaultValue()), c.defaultValue, c.defaultValue * 1.0e-5f);
+        EXPECT_EQ (parameter->isFrequency(), c.frequency);
+    }
+
+    auto& pitch = dynamic_cast<HostParameter&> (hostParameter (processor, 0));
+    EXPECT_NEAR (pitch.convertFrom0to1 (0.5f), std::sqrt (50.0 * 10000.0), 0.01);
+    EXPECT_NEAR (pitch.convertTo0to1 (261.63f), scaled (261.63, 50.0, 10000.0), 1.0e-6);
+    EXPECT_EQ (pitch.convertTo0to1 (20000.0f), 1.0f);
+    auto& reverse = dynamic_cast<HostParameter&> (hostParameter (processor, 3));
+    EXPECT_EQ (reverse.convertFrom0to1 (0.7f), 1.0f);
+    EXPECT_EQ (reverse.convertFrom0to1 (0.2f), 0.0f);
+}
+
+// LV2 hosts read and set the sample's path as text; the numbers have none.
+TEST (HostBridge, ThePathIsReadAndSetAsText)
+{
+    GlossolariaAudioProcessor processor;
+    auto& path = dynamic_cast<HostParameter&> (hostParameter (processor, 2));
+    EXPECT_TRUE (path.holdsText());
+    for (int index : { 0, 1, 3 })
+        EXPECT_FALSE (dynamic_cast<HostParameter&> (hostParameter (processor, index)).holdsText()) << index;
+
+    const auto chosen = juce::String::fromUTF8 ("/samples/\xc3\xa9t\xc3\xa9 & 1.wav");
+    path.setTextValue (chosen);
+    EXPECT_EQ (path.getTextValue(), chosen);
+    EXPECT_EQ (processor.getParameterSet().get (size_t (2))->getDisplayText(), chosen.toStdString());
 }
