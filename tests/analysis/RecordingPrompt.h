@@ -1,7 +1,7 @@
 #pragma once
 
 #include "analysis/AnalysisPrompt.h"
-#include "analysis/CompletionEvent.h"
+#include "CompletionEvent.h"
 
 #include <utility>
 #include <vector>
