@@ -125,6 +125,7 @@ SampleAnalyzer::Ticket SampleAnalyzer::launch (const Settings& settings, std::fu
     runResolution = boundedResolution (settings.frequencyResolution);
     runPitch = settings.samplePitch;
     runReverse = settings.reverse;
+    runFromSavedState = settings.fromSavedState;
     runTicket = ticket;
     finishedCallback = std::move (onFinished);
     runNumber = runCounter.load();
@@ -218,7 +219,7 @@ std::optional<SampleAnalyzer::Outcome> SampleAnalyzer::loadSample()
         return Outcome::loadFailed;
 
     const double seconds = static_cast<double> (reader->lengthInSamples) / reader->sampleRate;
-    if (seconds > AnalysisPrompt::longSampleSeconds && ! prompt->askOkCancel (questionTitle, questionText))
+    if (seconds > AnalysisPrompt::longSampleSeconds && ! agreesToLoadLongSample (seconds))
         return threadShouldExit() ? Outcome::stopped : Outcome::declined;
 
     prompt->setStatus ("Reading file...");
@@ -229,6 +230,16 @@ std::optional<SampleAnalyzer::Outcome> SampleAnalyzer::loadSample()
     }
     sampleRate = reader->sampleRate;
     return std::nullopt;
+}
+
+// A restored state was saved with its sample, so a prompt that cannot ask loads it and says so.
+bool SampleAnalyzer::agreesToLoadLongSample (double seconds)
+{
+    if (! runFromSavedState)
+        return prompt->askOkCancel (questionTitle, questionText);
+    const auto notice = "Glossolaria loads " + runPath + " (" + juce::String (seconds, 1) + " s) without asking: it is longer than "
+                        + juce::String (AnalysisPrompt::longSampleSeconds) + " seconds, but the restored state was saved with it.";
+    return prompt->askAboutRestoredLongSample (questionTitle, questionText, notice);
 }
 
 bool SampleAnalyzer::readMono (juce::AudioFormatReader& reader)

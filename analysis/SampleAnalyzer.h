@@ -53,6 +53,8 @@ public:
                                                 Positive values below 30 Hz are analysed at 30 Hz. */
         double samplePitch = 440.0;        /**< Reference frequency in Hz of the harmonic labels. */
         bool reverse = false;              /**< Analyses the sample played backwards. */
+        bool fromSavedState = false;       /**< A restored state names the file: a prompt that cannot ask
+                                                loads it however long it is. */
     };
 
     /** Identifies a run started by startAnalysis(); later runs have larger tickets. */
@@ -115,6 +117,7 @@ private:
     void settle (Ticket ticket, Outcome ended);
     Outcome loadAndAnalyze();
     std::optional<Outcome> loadSample();
+    bool agreesToLoadLongSample (double seconds);
     bool readMono (juce::AudioFormatReader& reader);
     void analyzeLoadedSample();
     void deliver (std::function<void()> onFinished, unsigned int launched);
@@ -129,6 +132,7 @@ private:
     double runResolution = 40.0;
     double runPitch = 440.0;
     bool runReverse = false;
+    bool runFromSavedState = false;
     Ticket runTicket = 0;
     std::function<void()> finishedCallback;
     unsigned int runNumber = 0;

@@ -88,7 +88,7 @@ void GlossolariaAudioProcessor::setStateInformation (const void* data, int sizeI
 {
     std::unique_lock<std::mutex> starting (startMutex);
     VeldrinPluginBase::setStateInformation (data, sizeInBytes);
-    analyze (std::move (starting));
+    analyze (true, std::move (starting));
 }
 
 void GlossolariaAudioProcessor::setAnalysisPrompt (std::unique_ptr<AnalysisPrompt> prompt)
@@ -100,15 +100,15 @@ void GlossolariaAudioProcessor::setAnalysisPrompt (std::unique_ptr<AnalysisPromp
 
 void GlossolariaAudioProcessor::analyzeSample()
 {
-    analyze (std::unique_lock<std::mutex> (startMutex));
+    analyze (false, std::unique_lock<std::mutex> (startMutex));
 }
 
 // The values are read and their run started under the caller's lock, so that the last run started
 // analyses the last values set. The message thread must stay free to show the job's windows; any
 // other thread waits, without the lock, for its own run or for the newer one that replaced it.
-void GlossolariaAudioProcessor::analyze (std::unique_lock<std::mutex> starting)
+void GlossolariaAudioProcessor::analyze (bool fromSavedState, std::unique_lock<std::mutex> starting)
 {
-    const auto settings = currentSettings();
+    const auto settings = currentSettings (fromSavedState);
     if (ProgressWindowPrompt::canShowWindows() && juce::MessageManager::existsAndIsCurrentThread())
     {
         analyzer.runAsync (settings, [this] { finishAnalysis(); });
@@ -120,13 +120,14 @@ void GlossolariaAudioProcessor::analyze (std::unique_lock<std::mutex> starting)
     finishAnalysis();
 }
 
-SampleAnalyzer::Settings GlossolariaAudioProcessor::currentSettings() const
+SampleAnalyzer::Settings GlossolariaAudioProcessor::currentSettings (bool fromSavedState) const
 {
     SampleAnalyzer::Settings settings;
     settings.filePath = utf8Text (parameterSet.get ("Last Sample Path")->getDisplayText());
     settings.frequencyResolution = parameterSet.get ("Frequency Resolution")->getValue();
     settings.samplePitch = currentSamplePitch();
     settings.reverse = parameterSet.get ("Reverse")->getValue() != 0.0;
+    settings.fromSavedState = fromSavedState;
     return settings;
 }
 

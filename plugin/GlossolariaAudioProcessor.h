@@ -72,8 +72,8 @@ public:
     double getSampleRate() const noexcept { return sampleRate; }
 
 private:
-    void analyze (std::unique_lock<std::mutex> starting);
-    SampleAnalyzer::Settings currentSettings() const;
+    void analyze (bool fromSavedState, std::unique_lock<std::mutex> starting);
+    SampleAnalyzer::Settings currentSettings (bool fromSavedState) const;
     void finishAnalysis();
     void showAnalysisState (bool analysed);
     void reinstallPartials();

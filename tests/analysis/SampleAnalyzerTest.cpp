@@ -246,6 +246,7 @@ struct LengthCase
     bool answer;
     bool asks;
     SampleAnalyzer::Outcome outcome;
+    bool fromSavedState = false;
 };
 
 class SampleAnalyzerLength : public SampleAnalyzerTest,
@@ -258,6 +259,7 @@ TEST_P (SampleAnalyzerLength, AsksOnlyAboutSamplesLongerThanTwentySeconds)
     prompt->answer = c.answer;
     setInputs (samplefiles::write (folder.getChildFile ("long.wav"), { std::vector<float> (static_cast<std::size_t> (c.frames), 0.0f) }, 8000.0, 16)
                    .getFullPathName());
+    settings.fromSavedState = c.fromSavedState;
     analyse();
 
     EXPECT_EQ (analyzer.lastOutcome(), c.outcome);
@@ -265,6 +267,7 @@ TEST_P (SampleAnalyzerLength, AsksOnlyAboutSamplesLongerThanTwentySeconds)
         EXPECT_EQ (prompt->questions, (std::vector<RecordingPrompt::Box> { { questionTitle, question } }));
     else
         EXPECT_TRUE (prompt->questions.empty());
+    EXPECT_EQ (prompt->notices.size(), c.fromSavedState ? 1u : 0u) << "a prompt that cannot ask would say this";
 
     if (c.outcome == SampleAnalyzer::Outcome::declined)
     {
@@ -282,7 +285,10 @@ TEST_P (SampleAnalyzerLength, AsksOnlyAboutSamplesLongerThanTwentySeconds)
 INSTANTIATE_TEST_SUITE_P (Durations, SampleAnalyzerLength,
                           ::testing::Values (LengthCase { "exactly20s", 160000, false, false, SampleAnalyzer::Outcome::analysed },
                                              LengthCase { "longerCancelled", 160080, false, true, SampleAnalyzer::Outcome::declined },
-                                             LengthCase { "longerAccepted", 160080, true, true, SampleAnalyzer::Outcome::analysed }),
+                                             LengthCase { "longerAccepted", 160080, true, true, SampleAnalyzer::Outcome::analysed },
+                                             // A prompt that can ask asks about a restored state's sample as about any other.
+                                             LengthCase { "restoredLongerCancelled", 160080, false, true, SampleAnalyzer::Outcome::declined, true },
+                                             LengthCase { "restoredLongerAccepted", 160080, true, true, SampleAnalyzer::Outcome::analysed, true }),
                           [] (const auto& testCase) { return std::string (testCase.param.name); });
 
 TEST_F (SampleAnalyzerTest, EmptyPathDoesNothingAndShowsNothing)
@@ -343,6 +349,25 @@ TEST_F (SampleAnalyzerTest, DefaultPromptSaysThatALongSampleWasDeclinedForItsLen
     EXPECT_NE (declined.find ("declined"), std::string::npos) << declined;
     EXPECT_NE (declined.find ("longer than 20 seconds"), std::string::npos) << declined;
     EXPECT_EQ (missing, (warningTitle + " " + loadFailure + "\n").toStdString());
+}
+
+// Without a display nobody could agree; the state was saved with the sample, so it loads.
+TEST_F (SampleAnalyzerTest, DefaultPromptLoadsALongSampleOfARestoredStateAndSaysSoInOneLine)
+{
+    SampleAnalyzer headless (formats, title);
+    const auto file = tone ("long.wav", 20.01, 8000.0);
+    setInputs (file.getFullPathName());
+    settings.fromSavedState = true;
+    testing::internal::CaptureStderr();
+    EXPECT_EQ (headless.runAndWait (settings), SampleAnalyzer::Outcome::analysed);
+    const juce::String printed (testing::internal::GetCapturedStderr());
+
+    EXPECT_FALSE (headless.copyPartials().empty());
+    const auto lines = juce::StringArray::fromLines (printed.trimEnd());
+    ASSERT_EQ (lines.size(), 1) << printed;
+    EXPECT_TRUE (lines[0].contains (file.getFullPathName())) << lines[0];
+    EXPECT_TRUE (lines[0].contains ("20.0 s")) << lines[0];
+    EXPECT_TRUE (lines[0].contains ("longer than 20 seconds")) << lines[0];
 }
 
 TEST (HeadlessPrompt, AnswersQuestionsAsConfigured)

@@ -1,5 +1,5 @@
-// Restoring saved states into one instance: from several host threads at once, and during the
-// editor's analysis.
+// Restoring saved states into one instance: from several host threads at once, during the editor's
+// analysis, and without a display.
 #include "plugin/GlossolariaAudioProcessor.h"
 #include "parameters/Parameter.h"
 
@@ -112,6 +112,7 @@ public:
 
     void setStatus (const juce::String&) override {}
     bool askOkCancel (const juce::String&, const juce::String&) override { return false; }
+    bool askAboutRestoredLongSample (const juce::String&, const juce::String&, const juce::String&) override { return false; }
     void showWarning (const juce::String&, const juce::String&) override {}
     void jobFinished() override {}
 
@@ -199,6 +200,8 @@ protected:
 // Several calls into one instance at once: tools/run-tsan.sh runs these under ThreadSanitizer.
 class ConcurrentRestore : public Restore {};
 
+class HeadlessRestore : public Restore {};
+
 TEST_F (ConcurrentRestore, AllReturnWithTheSoundOfTheState)
 {
     GlossolariaAudioProcessor processor;
@@ -278,4 +281,24 @@ TEST_F (ConcurrentRestore, ReplacedByTheEditorsAnalysisReturnsWithItsOutcome)
         expectSoundOfTheState (processor);
     }
     juce::MessageManager::deleteInstance();
+}
+
+// A host without a display, or an offline render, reopening a project saved with a long sample.
+TEST_F (HeadlessRestore, LoadsALongSampleOfTheStateAndSaysSoInOneLine)
+{
+    const ScopedDisplay display (nullptr);
+    GlossolariaAudioProcessor processor;
+    const auto sample = tone (220.0, 21.0, 8000.0);
+    const auto state = hostedstate::sampleState (sample, 220.0, 176.0);
+
+    testing::internal::CaptureStderr();
+    processor.setStateInformation (state.getData(), (int) state.getSize());
+    const juce::String printed (testing::internal::GetCapturedStderr());
+
+    EXPECT_EQ (processor.lastAnalysisOutcome(), SampleAnalyzer::Outcome::analysed);
+    EXPECT_NEAR (loudestFrequency (processor.getPartials()), 220.0, 2.0);
+    const auto lines = juce::StringArray::fromLines (printed.trimEnd());
+    ASSERT_EQ (lines.size(), 1) << printed;
+    EXPECT_TRUE (lines[0].contains (sample.getFullPathName())) << lines[0];
+    EXPECT_TRUE (lines[0].contains ("longer than 20 seconds")) << lines[0];
 }
