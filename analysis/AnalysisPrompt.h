@@ -20,6 +20,11 @@ public:
     /** Asks an OK/Cancel question; may block the job's thread until answered. True means OK. */
     virtual bool askOkCancel (const juce::String& title, const juce::String& message) = 0;
 
+    /** Asks whether to load a long sample that a restored state names: the state was saved with it.
+        A prompt that can ask asks as askOkCancel does; one that cannot says notice in one line and
+        loads it. True loads it. */
+    virtual bool askAboutRestoredLongSample (const juce::String& title, const juce::String& message, const juce::String& notice) = 0;
+
     /** Shows a warning without waiting for the user to dismiss it. Any line after its first says what failed. */
     virtual void showWarning (const juce::String& title, const juce::String& message) = 0;
 

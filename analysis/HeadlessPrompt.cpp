@@ -13,6 +13,12 @@ bool HeadlessPrompt::askOkCancel (const juce::String&, const juce::String&)
     return loadLongSamples;
 }
 
+bool HeadlessPrompt::askAboutRestoredLongSample (const juce::String&, const juce::String&, const juce::String& notice)
+{
+    std::cerr << notice << std::endl;
+    return true;
+}
+
 void HeadlessPrompt::showWarning (const juce::String& title, const juce::String& message)
 {
     std::cerr << title << ' ' << message;

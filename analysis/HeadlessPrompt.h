@@ -3,7 +3,8 @@
 #include "AnalysisPrompt.h"
 
 /** The prompt for hosts without a display: no window, warnings on stderr, a fixed answer to questions.
-    A warning after a declined question says that the sample was declined for its length. */
+    A warning after a declined question says that the sample was declined for its length. A long
+    sample of a restored state is loaded, with a notice on stderr. */
 class HeadlessPrompt : public AnalysisPrompt
 {
 public:
@@ -16,6 +17,7 @@ public:
     void jobStarted (const juce::String&) override { declinedLongSample = false; }
     void setStatus (const juce::String&) override {}
     bool askOkCancel (const juce::String& title, const juce::String& message) override;
+    bool askAboutRestoredLongSample (const juce::String& title, const juce::String& message, const juce::String& notice) override;
     void showWarning (const juce::String& title, const juce::String& message) override;
     void jobFinished() override {}
 

@@ -11,6 +11,7 @@
 #include <cmath>
 #include <new>
 #include <stdexcept>
+#include <utility>
 
 namespace
 {
@@ -55,10 +56,9 @@ bool holdsAudio (const juce::AudioBuffer<float>& block, int frames)
 }
 } // namespace
 
-SampleAnalyzer::SampleAnalyzer (juce::AudioFormatManager& formats, CompletionEvent& completion, const juce::String& windowTitle)
+SampleAnalyzer::SampleAnalyzer (juce::AudioFormatManager& formats, const juce::String& windowTitle)
     : juce::Thread ("Sample analysis"),
       formatManager (formats),
-      completionEvent (completion),
       title (windowTitle),
       prompt (std::make_unique<HeadlessPrompt>())
 {
@@ -73,49 +73,91 @@ SampleAnalyzer::~SampleAnalyzer()
 
 void SampleAnalyzer::setPrompt (std::unique_ptr<AnalysisPrompt> newPrompt)
 {
+    const std::lock_guard<std::mutex> hold (launchMutex);
     jassert (! isRunning());
     prompt = newPrompt != nullptr ? std::move (newPrompt) : std::make_unique<HeadlessPrompt>();
 }
 
-void SampleAnalyzer::startAnalysis()
+SampleAnalyzer::Ticket SampleAnalyzer::startAnalysis (const Settings& settings)
 {
-    launch (nullptr);
+    return launch (settings, nullptr);
 }
 
-bool SampleAnalyzer::runAndWait()
+SampleAnalyzer::Outcome SampleAnalyzer::waitFor (Ticket ticket)
 {
-    startAnalysis();
-    completionEvent.wait();
-    return lastRunSucceeded();
+    std::unique_lock<std::mutex> lock (resultMutex);
+    settled.wait (lock, [this, ticket] { return settledTicket >= ticket; });
+    return outcome;
 }
 
-void SampleAnalyzer::runAsync (std::function<void()> onFinished)
+SampleAnalyzer::Outcome SampleAnalyzer::runAndWait (const Settings& settings)
 {
-    launch (std::move (onFinished));
+    return waitFor (startAnalysis (settings));
+}
+
+void SampleAnalyzer::runAsync (const Settings& settings, std::function<void()> onFinished)
+{
+    launch (settings, std::move (onFinished));
 }
 
 void SampleAnalyzer::stopAnalysis()
+{
+    const std::lock_guard<std::mutex> hold (launchMutex);
+    endActiveRun();
+}
+
+SampleAnalyzer::Outcome SampleAnalyzer::lastOutcome() const
+{
+    const std::lock_guard<std::mutex> lock (resultMutex);
+    return outcome;
+}
+
+Loris::PartialList SampleAnalyzer::copyPartials() const
+{
+    const std::lock_guard<std::mutex> lock (resultMutex);
+    return partials.value_or (Loris::PartialList {});
+}
+
+std::optional<Loris::PartialList> SampleAnalyzer::takePartials()
+{
+    const std::lock_guard<std::mutex> lock (resultMutex);
+    return std::exchange (partials, std::nullopt);
+}
+
+// The ticket is drawn before the active run ends, so that the run knows it was replaced.
+SampleAnalyzer::Ticket SampleAnalyzer::launch (const Settings& settings, std::function<void()> onFinished)
+{
+    const std::lock_guard<std::mutex> hold (launchMutex);
+    Ticket ticket;
+    {
+        const std::lock_guard<std::mutex> lock (resultMutex);
+        ticket = ++newestTicket;
+    }
+    endActiveRun();
+
+    runPath = settings.filePath;
+    runResolution = boundedResolution (settings.frequencyResolution);
+    runPitch = settings.samplePitch;
+    runReverse = settings.reverse;
+    runFromSavedState = settings.fromSavedState;
+    runTicket = ticket;
+    finishedCallback = std::move (onFinished);
+    runNumber = runCounter.load();
+    if (! startThread())
+    {
+        finishedCallback = nullptr;
+        settle (ticket, Outcome::failed);
+    }
+    return ticket;
+}
+
+void SampleAnalyzer::endActiveRun()
 {
     ++runCounter;
     signalThreadShouldExit();
     waitForThreadToExit (-1);
     // A callback that passed its check before the counter moved ends before its owner changes or goes.
     const std::lock_guard<std::recursive_mutex> hold (delivery->mutex);
-}
-
-void SampleAnalyzer::launch (std::function<void()> onFinished)
-{
-    stopAnalysis();
-    // A signal that nobody consumed belongs to a run that has ended; it must not end the next wait.
-    completionEvent.wait (0);
-
-    runPath = filePath;
-    runResolution = boundedResolution (frequencyResolution);
-    runPitch = samplePitch;
-    runReverse = reverse;
-    finishedCallback = std::move (onFinished);
-    runNumber = runCounter.load();
-    startThread();
 }
 
 void SampleAnalyzer::run()
@@ -125,20 +167,33 @@ void SampleAnalyzer::run()
 
     samples.clear();
     sampleRate = 0.0;
-    if (runPath.isEmpty())
-    {
-        outcome = Outcome::noFile;
-    }
-    else
+    Outcome ended = Outcome::noFile;
+    if (runPath.isNotEmpty())
     {
         prompt->jobStarted (title);
-        outcome = loadAndAnalyze();
+        ended = loadAndAnalyze();
         prompt->jobFinished();
     }
-    completionEvent.signal();
+    settle (runTicket, ended);
 
     if (onFinished != nullptr)
         deliver (std::move (onFinished), launched);
+}
+
+// Only a run that no newer one replaced speaks for its settings: its waiters, and those of the runs
+// it replaced, wake. A replaced run's partials are freed after the lock.
+void SampleAnalyzer::settle (Ticket ticket, Outcome ended)
+{
+    Loris::PartialList result;
+    result.swap (runPartials);
+    const std::lock_guard<std::mutex> lock (resultMutex);
+    if (ticket != newestTicket)
+        return;
+    if (ended == Outcome::analysed)
+        partials = std::move (result);
+    outcome = ended;
+    settledTicket = ticket;
+    settled.notify_all();
 }
 
 SampleAnalyzer::Outcome SampleAnalyzer::loadAndAnalyze()
@@ -184,7 +239,7 @@ std::optional<SampleAnalyzer::Outcome> SampleAnalyzer::loadSample (juce::String&
         return Outcome::loadFailed;
 
     const double seconds = static_cast<double> (reader->lengthInSamples) / reader->sampleRate;
-    if (seconds > AnalysisPrompt::longSampleSeconds && ! prompt->askOkCancel (questionTitle, questionText))
+    if (seconds > AnalysisPrompt::longSampleSeconds && ! agreesToLoadLongSample (seconds))
         return threadShouldExit() ? Outcome::stopped : Outcome::declined;
 
     prompt->setStatus ("Reading file...");
@@ -196,6 +251,16 @@ std::optional<SampleAnalyzer::Outcome> SampleAnalyzer::loadSample (juce::String&
     }
     sampleRate = reader->sampleRate;
     return std::nullopt;
+}
+
+// A restored state was saved with its sample, so a prompt that cannot ask loads it and says so.
+bool SampleAnalyzer::agreesToLoadLongSample (double seconds)
+{
+    if (! runFromSavedState)
+        return prompt->askOkCancel (questionTitle, questionText);
+    const auto notice = "Glossolaria loads " + runPath + " (" + juce::String (seconds, 1) + " s) without asking: it is longer than "
+                        + juce::String (AnalysisPrompt::longSampleSeconds) + " seconds, but the restored state was saved with it.";
+    return prompt->askAboutRestoredLongSample (questionTitle, questionText, notice);
 }
 
 // Reads the whole file into samples as one channel; says what is wrong with its content, or nothing.
@@ -242,7 +307,7 @@ void SampleAnalyzer::analyzeLoadedSample()
     channelizer.channelize (result.begin(), result.end());
     result.sort ([] (const Loris::Partial& a, const Loris::Partial& b) { return a.startTime() < b.startTime(); });
 
-    partials.swap (result);
+    runPartials.swap (result);
 }
 
 void SampleAnalyzer::deliver (std::function<void()> onFinished, unsigned int launched)
@@ -252,17 +317,9 @@ void SampleAnalyzer::deliver (std::function<void()> onFinished, unsigned int lau
         const std::lock_guard<std::recursive_mutex> hold (shared->mutex);
         if (! shared->alive || runCounter.load() != launched)
             return;
-        completionEvent.wait (0);
         onFinished();
     };
 
     if (! juce::MessageManager::callAsync (finish))
         finish();
-}
-
-Loris::PartialList SampleAnalyzer::takePartials() noexcept
-{
-    Loris::PartialList taken;
-    taken.swap (partials);
-    return taken;
 }

@@ -1,12 +1,13 @@
 #pragma once
 
 #include "AnalysisPrompt.h"
-#include "CompletionEvent.h"
 #include "loris/PartialList.h"
 
 #include <juce_audio_formats/juce_audio_formats.h>
 
 #include <atomic>
+#include <condition_variable>
+#include <cstdint>
 #include <functional>
 #include <memory>
 #include <mutex>
@@ -16,17 +17,19 @@
 /** The background job that reads a sample file, reduces it to one channel and analyses it into
     partials labelled by harmonic number and sorted by start time.
 
-    Write the inputs, then start a run in one of two ways:
-    - startAnalysis() and a wait on the completion event, or runAndWait() which does both. Use it off the
-      message thread (or with a prompt that never needs the message thread): the caller blocks.
+    Each run takes its settings as one value, in one of two ways:
+    - startAnalysis() and waitFor() its ticket, or runAndWait() which does both. Use it off the message
+      thread (or with a prompt that never needs the message thread): the caller blocks.
     - runAsync() on the message thread. It returns at once and calls back on the message thread once the
       run has ended. JUCE 7 has no modal loops, so a caller on the message thread could not keep the
       message loop running while it waits, and the long-sample question needs that loop to be answered.
 
-    Runs are started from one thread at a time; the inputs are copied when a run starts. The job signals
-    the completion event at the end of every run, whatever happened. A run that fails leaves the partials
-    of the last successful run untouched. Destroy the job (or call stopAnalysis()) before the format
-    manager and the completion event it was given. */
+    Any thread may start runs, several at once. One run is active at a time: a new one asks the active
+    one to stop and waits for it. The last run started counts: a run replaced by a newer one leaves
+    neither partials nor outcome, and a waiter returns once the run of its ticket or a newer one has
+    ended unreplaced, with that run's outcome, however many threads wait. A run that fails leaves the partials of the last
+    successful run untouched. Destroy the job (or call stopAnalysis()) before the format manager it was
+    given. */
 class SampleAnalyzer : private juce::Thread
 {
 public:
@@ -42,29 +45,43 @@ public:
         analysed     /**< the partials were replaced by the new analysis */
     };
 
-    /** The job reads through formatManager and signals completionEvent; title heads its progress window. */
-    SampleAnalyzer (juce::AudioFormatManager& formatManager, CompletionEvent& completionEvent, const juce::String& title);
-    ~SampleAnalyzer() override;
+    /** What one run analyses. */
+    struct Settings
+    {
+        juce::String filePath;             /**< Full path of the sample file; empty loads nothing. */
+        double frequencyResolution = 40.0; /**< Analysis frequency resolution in Hz; the window width is twice it.
+                                                Positive values below 30 Hz are analysed at 30 Hz. */
+        double samplePitch = 440.0;        /**< Reference frequency in Hz of the harmonic labels. */
+        bool reverse = false;              /**< Analyses the sample played backwards. */
+        bool fromSavedState = false;       /**< A restored state names the file: a prompt that cannot ask
+                                                loads it however long it is. */
+    };
 
-    juce::String filePath;             /**< Full path of the sample file; empty loads nothing. */
-    double frequencyResolution = 40.0; /**< Analysis frequency resolution in Hz; the window width is twice it.
-                                            Positive values below 30 Hz are analysed at 30 Hz. */
-    double samplePitch = 440.0;        /**< Reference frequency in Hz of the harmonic labels. */
-    bool reverse = false;              /**< Analyses the sample played backwards. */
+    /** Identifies a run started by startAnalysis(); later runs have larger tickets. */
+    using Ticket = std::uint64_t;
+
+    /** The job reads through formatManager; title heads its progress window. */
+    SampleAnalyzer (juce::AudioFormatManager& formatManager, const juce::String& title);
+    ~SampleAnalyzer() override;
 
     /** Replaces how the job talks to the user; nullptr restores a HeadlessPrompt. Not while a run is active. */
     void setPrompt (std::unique_ptr<AnalysisPrompt> newPrompt);
 
-    /** Starts a run on the job's thread. A run still active is asked to stop and waited for first. */
-    void startAnalysis();
+    /** Starts a run of these settings on the job's thread. A run still active is asked to stop and
+        waited for first. */
+    Ticket startAnalysis (const Settings& settings);
 
-    /** Runs the job and waits for its completion event; true when new partials were made. */
-    bool runAndWait();
+    /** Waits until the run of this ticket, or a newer one, has ended without being replaced, or was
+        stopped; returns how it ended. */
+    Outcome waitFor (Ticket ticket);
 
-    /** Starts a run and returns at once; onFinished follows on the message thread after the run,
-        or on the job's thread when no message manager exists (then it must not start another run).
-        A newer run or stopAnalysis() cancels it. */
-    void runAsync (std::function<void()> onFinished);
+    /** Starts a run of these settings and waits for it as waitFor() does. */
+    Outcome runAndWait (const Settings& settings);
+
+    /** Starts a run of these settings and returns at once; onFinished follows on the message thread
+        after the run, or on the job's thread when no message manager exists (then it must not start
+        another run). A newer run or stopAnalysis() cancels it. */
+    void runAsync (const Settings& settings, std::function<void()> onFinished);
 
     /** Asks an active run to stop (it still finishes an analysis in progress), waits for it and
         for a callback of an earlier run that is already running, and cancels any callback still
@@ -74,18 +91,18 @@ public:
     /** True while a run is active. */
     bool isRunning() const { return isThreadRunning(); }
 
-    /** How the last finished run ended. */
-    Outcome lastOutcome() const noexcept { return outcome.load(); }
+    /** How the last run that was not replaced ended. */
+    Outcome lastOutcome() const;
 
-    /** True when the last finished run replaced the partials. */
-    bool lastRunSucceeded() const noexcept { return lastOutcome() == Outcome::analysed; }
+    /** True when the last run that was not replaced made new partials. */
+    bool lastRunSucceeded() const { return lastOutcome() == Outcome::analysed; }
 
-    /** A copy of the partials of the last successful run; call it when no run is active. */
-    Loris::PartialList copyPartials() const { return partials; }
+    /** A copy of the partials of the last successful run; empty once taken. */
+    Loris::PartialList copyPartials() const;
 
     /** The partials of the last successful run, moved out so that the job holds no second copy of a long
-        sound; the job then holds none. Call it when no run is active. */
-    Loris::PartialList takePartials() noexcept;
+        sound; nothing when they were taken already (or no run succeeded). */
+    std::optional<Loris::PartialList> takePartials();
 
     /** The mono signal the last run loaded; empty if it loaded nothing. */
     const std::vector<double>& getSamples() const noexcept { return samples; }
@@ -95,29 +112,45 @@ public:
 
 private:
     void run() override;
-    void launch (std::function<void()> onFinished);
+    Ticket launch (const Settings& settings, std::function<void()> onFinished);
+    void endActiveRun();
+    void settle (Ticket ticket, Outcome ended);
     Outcome loadAndAnalyze();
     std::optional<Outcome> loadSample (juce::String& problem);
+    bool agreesToLoadLongSample (double seconds);
     juce::String readMono (juce::AudioFormatReader& reader);
     void analyzeLoadedSample();
     void deliver (std::function<void()> onFinished, unsigned int launched);
 
     juce::AudioFormatManager& formatManager;
-    CompletionEvent& completionEvent;
     const juce::String title;
     std::unique_ptr<AnalysisPrompt> prompt;
 
+    // One start or stop at a time. The run's inputs are written under it while no run is active.
+    std::mutex launchMutex;
     juce::String runPath;
     double runResolution = 40.0;
     double runPitch = 440.0;
     bool runReverse = false;
+    bool runFromSavedState = false;
+    Ticket runTicket = 0;
     std::function<void()> finishedCallback;
     unsigned int runNumber = 0;
 
-    Loris::PartialList partials;
+    // Written by the job's thread, read when no run is active.
+    Loris::PartialList runPartials;
     std::vector<double> samples;
     double sampleRate = 0.0;
-    std::atomic<Outcome> outcome { Outcome::none };
+
+    // What a run that was not replaced leaves behind, and the tickets that tell.
+    mutable std::mutex resultMutex;
+    std::condition_variable settled;
+    Ticket newestTicket = 0;
+    Ticket settledTicket = 0;
+    Outcome outcome = Outcome::none;
+    std::optional<Loris::PartialList> partials;
+
+    // Moves on at every start and stop: a callback of an older run is then dropped.
     std::atomic<unsigned int> runCounter { 0 };
 
     // Shared with pending callbacks, which may outlive the job; held while one runs.

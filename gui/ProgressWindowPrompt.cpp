@@ -51,6 +51,13 @@ bool ProgressWindowPrompt::askOkCancel (const juce::String& title, const juce::S
     return ok;
 }
 
+bool ProgressWindowPrompt::askAboutRestoredLongSample (const juce::String& title, const juce::String& message, const juce::String& notice)
+{
+    if (! showsWindows)
+        return headless.askAboutRestoredLongSample (title, message, notice);
+    return askOkCancel (title, message);
+}
+
 // The box only captures what it owns, so it may outlive both the job and this prompt.
 bool ProgressWindowPrompt::waitForAnswer (const juce::String& title, const juce::String& message)
 {

@@ -23,6 +23,7 @@ public:
     void jobStarted (const juce::String& title) override;
     void setStatus (const juce::String& text) override;
     bool askOkCancel (const juce::String& title, const juce::String& message) override;
+    bool askAboutRestoredLongSample (const juce::String& title, const juce::String& message, const juce::String& notice) override;
     void showWarning (const juce::String& title, const juce::String& message) override;
     void jobFinished() override;
 

@@ -11,9 +11,9 @@
 #include "synthesis/LorisSound.h"
 #include "synthesis/LorisVoice.h"
 
-// The job only keeps the addresses of the completion event and the format manager declared after it.
+// The job only keeps the address of the format manager declared after it.
 GlossolariaAudioProcessor::GlossolariaAudioProcessor()
-    : analyzer (formatManager, completionEvent, "Glossolaria is loading...")
+    : analyzer (formatManager, "Glossolaria is loading...")
 {
     parameterSet.add (new veldrin::FrequencyParameter ("Sample Pitch", 50.0, 10000.0, 440.0));
     parameterSet.add (new veldrin::FrequencyParameter ("Frequency Resolution", 30.0, 10000.0, 40.0));
@@ -83,10 +83,12 @@ juce::AudioProcessorEditor* GlossolariaAudioProcessor::createEditor()
     return new GlossolariaAudioProcessorEditor (*this, &parameterSet, createResourceCache(), &formatManager);
 }
 
+// Of two restores at once one wins whole: its values and the run that analyses them go together.
 void GlossolariaAudioProcessor::setStateInformation (const void* data, int sizeInBytes)
 {
+    std::unique_lock<std::mutex> starting (startMutex);
     VeldrinPluginBase::setStateInformation (data, sizeInBytes);
-    analyzeSample();
+    analyze (true, std::move (starting));
 }
 
 void GlossolariaAudioProcessor::setAnalysisPrompt (std::unique_ptr<AnalysisPrompt> prompt)
@@ -98,26 +100,44 @@ void GlossolariaAudioProcessor::setAnalysisPrompt (std::unique_ptr<AnalysisPromp
 
 void GlossolariaAudioProcessor::analyzeSample()
 {
-    analyzer.filePath = utf8Text (parameterSet.get ("Last Sample Path")->getDisplayText());
-    analyzer.frequencyResolution = parameterSet.get ("Frequency Resolution")->getValue();
-    analyzer.samplePitch = parameterSet.get ("Sample Pitch")->getValue();
-    analyzer.reverse = parameterSet.get ("Reverse")->getValue() != 0.0;
+    analyze (false, std::unique_lock<std::mutex> (startMutex));
+}
 
-    // The message thread must stay free to show the job's windows; any other thread waits.
+// The values are read and their run started under the caller's lock, so that the last run started
+// analyses the last values set. The message thread must stay free to show the job's windows; any
+// other thread waits, without the lock, for its own run or for the newer one that replaced it.
+void GlossolariaAudioProcessor::analyze (bool fromSavedState, std::unique_lock<std::mutex> starting)
+{
+    const auto settings = currentSettings (fromSavedState);
     if (ProgressWindowPrompt::canShowWindows() && juce::MessageManager::existsAndIsCurrentThread())
     {
-        analyzer.runAsync ([this] { finishAnalysis(); });
+        analyzer.runAsync (settings, [this] { finishAnalysis(); });
         return;
     }
-    analyzer.runAndWait();
+    const auto ticket = analyzer.startAnalysis (settings);
+    starting.unlock();
+    analyzer.waitFor (ticket);
     finishAnalysis();
 }
 
-// A run that made no new partials (no file, unreadable, declined, failed) leaves the sound as it was.
+SampleAnalyzer::Settings GlossolariaAudioProcessor::currentSettings (bool fromSavedState) const
+{
+    SampleAnalyzer::Settings settings;
+    settings.filePath = utf8Text (parameterSet.get ("Last Sample Path")->getDisplayText());
+    settings.frequencyResolution = parameterSet.get ("Frequency Resolution")->getValue();
+    settings.samplePitch = currentSamplePitch();
+    settings.reverse = parameterSet.get ("Reverse")->getValue() != 0.0;
+    settings.fromSavedState = fromSavedState;
+    return settings;
+}
+
+// A run that made no new partials (no file, unreadable, declined, failed) leaves the sound as it was,
+// and so does a caller that finds the partials installed by another.
 void GlossolariaAudioProcessor::finishAnalysis()
 {
-    if (analyzer.lastRunSucceeded())
-        installPartials (analyzer.takePartials());
+    const std::lock_guard<std::mutex> hold (installMutex);
+    if (auto result = analyzer.takePartials())
+        installPartials (std::move (*result));
 
     showAnalysisState (hasPartials());
 }

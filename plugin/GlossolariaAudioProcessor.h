@@ -2,11 +2,12 @@
 
 #include "LivenessGuard.h"
 #include "VeldrinPluginBase.h"
-#include "analysis/CompletionEvent.h"
 #include "analysis/SampleAnalyzer.h"
 #include "loris/PartialList.h"
 #include "parameters/ParameterObserver.h"
 #include "synthesis/GlossolariaSynthesiser.h"
+
+#include <mutex>
 
 class LorisVoice;
 
@@ -38,15 +39,17 @@ public:
         boxes appear on the message thread whichever thread calls. Off the message thread, or without
         a display, it returns once that is done. On the message thread with a display it returns at
         once and finishes on the message thread when the job ends: the job may have to ask a
-        question, and the message thread must stay free to show it. */
+        question, and the message thread must stay free to show it. Any threads may call at once
+        (and restore states): the last analysis started describes the instrument, and a caller that
+        waits returns once it is installed. */
     void analyzeSample();
 
     /** Replaces how the analysis talks to the user; nullptr restores the default of this host.
         Not while an analysis runs. */
     void setAnalysisPrompt (std::unique_ptr<AnalysisPrompt> prompt);
 
-    /** How the last finished analysis ended. */
-    SampleAnalyzer::Outcome lastAnalysisOutcome() const noexcept { return analyzer.lastOutcome(); }
+    /** How the last analysis that no newer one replaced ended. */
+    SampleAnalyzer::Outcome lastAnalysisOutcome() const { return analyzer.lastOutcome(); }
 
     /** The audio formats the instrument reads. */
     juce::AudioFormatManager& getFormatManager() noexcept { return formatManager; }
@@ -69,6 +72,8 @@ public:
     double getSampleRate() const noexcept { return sampleRate; }
 
 private:
+    void analyze (bool fromSavedState, std::unique_lock<std::mutex> starting);
+    SampleAnalyzer::Settings currentSettings (bool fromSavedState) const;
     void finishAnalysis();
     void showAnalysisState (bool analysed);
     void reinstallPartials();
@@ -80,8 +85,9 @@ private:
     GlossolariaSynthesiser synth;
     double sampleRate = 44100.0;
     SampleAnalyzer analyzer;
-    CompletionEvent completionEvent;
     juce::AudioFormatManager formatManager;
+    // Setting and reading the values and starting their analysis go together; installs go one at a time.
+    std::mutex startMutex, installMutex;
     LivenessGuard indicatorGuard;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (GlossolariaAudioProcessor)

@@ -55,14 +55,14 @@ void sampleAnalysis (benchmark::State& state)
     const auto file = writeVibratoTone();
     juce::AudioFormatManager formats;
     formats.registerBasicFormats();
-    CompletionEvent done;
-    SampleAnalyzer analyzer (formats, done, "Glossolaria is loading...");
-    analyzer.filePath = file.getFullPathName();
-    analyzer.frequencyResolution = static_cast<double> (state.range (0));
-    analyzer.samplePitch = 220.0;
+    SampleAnalyzer analyzer (formats, "Glossolaria is loading...");
+    SampleAnalyzer::Settings settings;
+    settings.filePath = file.getFullPathName();
+    settings.frequencyResolution = static_cast<double> (state.range (0));
+    settings.samplePitch = 220.0;
 
     for (auto _ : state)
-        if (! analyzer.runAndWait())
+        if (analyzer.runAndWait (settings) != SampleAnalyzer::Outcome::analysed)
             state.SkipWithError ("the analysis failed");
 
     reportAudioSeconds (state);

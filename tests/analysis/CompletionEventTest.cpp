@@ -1,4 +1,4 @@
-#include "analysis/CompletionEvent.h"
+#include "CompletionEvent.h"
 
 #include <gtest/gtest.h>
 

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "analysis/AnalysisPrompt.h"
-#include "analysis/CompletionEvent.h"
+#include "CompletionEvent.h"
 
 #include <utility>
 #include <vector>
@@ -21,11 +21,13 @@ public:
     std::vector<juce::String> statuses;
     std::vector<Box> questions;
     std::vector<Box> warnings;
+    std::vector<juce::String> notices;
     int finishedRuns = 0;
 
     void jobStarted (const juce::String& title) override { startedTitles.push_back (title); }
     void setStatus (const juce::String& text) override { statuses.push_back (text); }
     bool askOkCancel (const juce::String& title, const juce::String& message) override;
+    bool askAboutRestoredLongSample (const juce::String& title, const juce::String& message, const juce::String& notice) override;
     void showWarning (const juce::String& title, const juce::String& message) override { warnings.emplace_back (title, message); }
     void jobFinished() override { ++finishedRuns; }
 };

@@ -134,25 +134,28 @@ protected:
 
     void setInputs (const juce::String& path, double resolution = 352.0, double pitch = 440.0, bool reverse = false)
     {
-        analyzer.filePath = path;
-        analyzer.frequencyResolution = resolution;
-        analyzer.samplePitch = pitch;
-        analyzer.reverse = reverse;
+        settings.filePath = path;
+        settings.frequencyResolution = resolution;
+        settings.samplePitch = pitch;
+        settings.reverse = reverse;
     }
+
+    // Runs the settings and waits; true when new partials were made.
+    bool analyse() { return analyzer.runAndWait (settings) == SampleAnalyzer::Outcome::analysed; }
 
     // A successful analysis whose partials later failures must leave in place.
     Fingerprint analyseBaseline()
     {
         setInputs (tone ("baseline.wav").getFullPathName());
-        EXPECT_TRUE (analyzer.runAndWait());
+        EXPECT_TRUE (analyse());
         EXPECT_FALSE (analyzer.copyPartials().empty());
         freshPrompt();
         return fingerprint (analyzer.copyPartials());
     }
 
     juce::AudioFormatManager formats;
-    CompletionEvent done;
-    SampleAnalyzer analyzer { formats, done, title };
+    SampleAnalyzer::Settings settings;
+    SampleAnalyzer analyzer { formats, title };
     RecordingPrompt* prompt = nullptr;
     const juce::File folder = juce::File::getSpecialLocation (juce::File::tempDirectory)
                                   .getChildFile ("glossolaria-analysis-test-" + juce::Uuid().toString());
@@ -171,14 +174,17 @@ class SampleAnalyzerFormat : public SampleAnalyzerTest,
 TEST_P (SampleAnalyzerFormat, AnalysesASineIntoLabelledSortedPartials)
 {
     setInputs (tone (GetParam().fileName, 1.0, 44100.0, GetParam().bits).getFullPathName());
-    ASSERT_TRUE (analyzer.runAndWait());
+    ASSERT_TRUE (analyse());
 
     EXPECT_EQ (analyzer.getSampleRate(), 44100.0);
     EXPECT_EQ (analyzer.getSamples().size(), 44100u);
     const auto partials = analyzer.copyPartials();
     ASSERT_FALSE (partials.empty());
     expectSortedAndLabelled (partials, 440.0);
-    EXPECT_EQ (analyzer.takePartials().size(), partials.size());
+    const auto taken = analyzer.takePartials();
+    ASSERT_TRUE (taken.has_value());
+    EXPECT_EQ (taken->size(), partials.size());
+    EXPECT_FALSE (analyzer.takePartials().has_value()) << "taken once";
     EXPECT_TRUE (analyzer.copyPartials().empty());
     const auto& main = loudest (partials);
     EXPECT_EQ (main.label(), 1);
@@ -213,7 +219,7 @@ TEST_F (SampleAnalyzerTest, StereoBecomesTheMeanOfItsChannels)
         right[i] = -opposite[i] + 0.1f * panned[i];
     }
     setInputs (samplefiles::write (folder.getChildFile ("stereo.wav"), { left, right }, 44100.0, 32).getFullPathName());
-    ASSERT_TRUE (analyzer.runAndWait());
+    ASSERT_TRUE (analyse());
 
     const auto& mono = analyzer.getSamples();
     ASSERT_EQ (mono.size(), left.size());
@@ -233,7 +239,7 @@ TEST_F (SampleAnalyzerTest, ReverseStartsWithTheLastFrame)
 {
     const auto x = ramp (1000);
     setInputs (samplefiles::write (folder.getChildFile ("ramp.wav"), { x }, 44100.0, 32).getFullPathName(), 352.0, 440.0, true);
-    analyzer.runAndWait();
+    analyse();
     const auto expected = widened ({ x.rbegin(), x.rend() });
     EXPECT_EQ (analyzer.getSamples(), expected);
 }
@@ -248,7 +254,7 @@ TEST_F (SampleAnalyzerTest, MoreThanTwoChannelsUseTheFirstChannelOnly)
         for (auto& value : data[1])
             value += 0.2f; // larger than channel 0, so a merge would show
         setInputs (samplefiles::write (folder.getChildFile ("multi.wav"), data, 44100.0, 32).getFullPathName());
-        analyzer.runAndWait();
+        analyse();
         EXPECT_EQ (analyzer.getSamples(), widened (data[0])) << channels << " channels";
     }
 }
@@ -260,6 +266,7 @@ struct LengthCase
     bool answer;
     bool asks;
     SampleAnalyzer::Outcome outcome;
+    bool fromSavedState = false;
 };
 
 class SampleAnalyzerLength : public SampleAnalyzerTest,
@@ -272,13 +279,15 @@ TEST_P (SampleAnalyzerLength, AsksOnlyAboutSamplesLongerThanTwentySeconds)
     prompt->answer = c.answer;
     setInputs (samplefiles::write (folder.getChildFile ("long.wav"), { std::vector<float> (static_cast<std::size_t> (c.frames), 0.0f) }, 8000.0, 16)
                    .getFullPathName());
-    analyzer.runAndWait();
+    settings.fromSavedState = c.fromSavedState;
+    analyse();
 
     EXPECT_EQ (analyzer.lastOutcome(), c.outcome);
     if (c.asks)
         EXPECT_EQ (prompt->questions, (std::vector<RecordingPrompt::Box> { { questionTitle, question } }));
     else
         EXPECT_TRUE (prompt->questions.empty());
+    EXPECT_EQ (prompt->notices.size(), c.fromSavedState ? 1u : 0u) << "a prompt that cannot ask would say this";
 
     if (c.outcome == SampleAnalyzer::Outcome::declined)
     {
@@ -296,14 +305,17 @@ TEST_P (SampleAnalyzerLength, AsksOnlyAboutSamplesLongerThanTwentySeconds)
 INSTANTIATE_TEST_SUITE_P (Durations, SampleAnalyzerLength,
                           ::testing::Values (LengthCase { "exactly20s", 160000, false, false, SampleAnalyzer::Outcome::analysed },
                                              LengthCase { "longerCancelled", 160080, false, true, SampleAnalyzer::Outcome::declined },
-                                             LengthCase { "longerAccepted", 160080, true, true, SampleAnalyzer::Outcome::analysed }),
+                                             LengthCase { "longerAccepted", 160080, true, true, SampleAnalyzer::Outcome::analysed },
+                                             // A prompt that can ask asks about a restored state's sample as about any other.
+                                             LengthCase { "restoredLongerCancelled", 160080, false, true, SampleAnalyzer::Outcome::declined, true },
+                                             LengthCase { "restoredLongerAccepted", 160080, true, true, SampleAnalyzer::Outcome::analysed, true }),
                           [] (const auto& testCase) { return std::string (testCase.param.name); });
 
 TEST_F (SampleAnalyzerTest, EmptyPathDoesNothingAndShowsNothing)
 {
     const auto baseline = analyseBaseline();
     setInputs ({});
-    EXPECT_FALSE (analyzer.runAndWait());
+    EXPECT_FALSE (analyse());
     EXPECT_EQ (analyzer.lastOutcome(), SampleAnalyzer::Outcome::noFile);
     EXPECT_EQ (fingerprint (analyzer.copyPartials()), baseline);
     EXPECT_TRUE (analyzer.getSamples().empty());
@@ -319,11 +331,11 @@ TEST_F (SampleAnalyzerTest, StopDuringTheQuestionEndsTheRunQuietly)
     const auto baseline = analyseBaseline();
     prompt->holdQuestions = true;
     setInputs (tone ("long.wav", 20.5, 8000.0).getFullPathName());
-    analyzer.startAnalysis();
+    const auto ticket = analyzer.startAnalysis (settings);
     prompt->questionAsked.wait();
     analyzer.stopAnalysis();
 
-    EXPECT_TRUE (done.wait (0)) << "the run signalled its end";
+    EXPECT_EQ (analyzer.waitFor (ticket), SampleAnalyzer::Outcome::stopped) << "the run ended";
     EXPECT_EQ (analyzer.lastOutcome(), SampleAnalyzer::Outcome::stopped);
     EXPECT_TRUE (prompt->warnings.empty());
     EXPECT_EQ (fingerprint (analyzer.copyPartials()), baseline);
@@ -331,10 +343,10 @@ TEST_F (SampleAnalyzerTest, StopDuringTheQuestionEndsTheRunQuietly)
 
 TEST_F (SampleAnalyzerTest, DefaultPromptDeclinesLongSamples)
 {
-    SampleAnalyzer headless (formats, done, title);
-    headless.filePath = tone ("long.wav", 20.01, 8000.0).getFullPathName();
+    SampleAnalyzer headless (formats, title);
+    setInputs (tone ("long.wav", 20.01, 8000.0).getFullPathName());
     testing::internal::CaptureStderr();
-    EXPECT_FALSE (headless.runAndWait());
+    EXPECT_EQ (headless.runAndWait (settings), SampleAnalyzer::Outcome::declined);
     const std::string printed = testing::internal::GetCapturedStderr();
     EXPECT_EQ (headless.lastOutcome(), SampleAnalyzer::Outcome::declined);
     EXPECT_NE (printed.find (loadFailure.toStdString()), std::string::npos) << printed;
@@ -343,12 +355,12 @@ TEST_F (SampleAnalyzerTest, DefaultPromptDeclinesLongSamples)
 
 TEST_F (SampleAnalyzerTest, DefaultPromptSaysThatALongSampleWasDeclinedForItsLength)
 {
-    SampleAnalyzer headless (formats, done, title);
+    SampleAnalyzer headless (formats, title);
     const auto printedFor = [&] (const juce::File& file)
     {
-        headless.filePath = file.getFullPathName();
+        setInputs (file.getFullPathName());
         testing::internal::CaptureStderr();
-        headless.runAndWait();
+        headless.runAndWait (settings);
         return testing::internal::GetCapturedStderr();
     };
     const std::string declined = printedFor (tone ("long.wav", 20.01, 8000.0));
@@ -358,6 +370,25 @@ TEST_F (SampleAnalyzerTest, DefaultPromptSaysThatALongSampleWasDeclinedForItsLen
     EXPECT_NE (declined.find ("longer than 20 seconds"), std::string::npos) << declined;
     EXPECT_EQ (missing, (warningTitle + " " + loadFailure + "\n" + folder.getChildFile ("missing.wav").getFullPathName()
                          + " does not exist\n").toStdString());
+}
+
+// Without a display nobody could agree; the state was saved with the sample, so it loads.
+TEST_F (SampleAnalyzerTest, DefaultPromptLoadsALongSampleOfARestoredStateAndSaysSoInOneLine)
+{
+    SampleAnalyzer headless (formats, title);
+    const auto file = tone ("long.wav", 20.01, 8000.0);
+    setInputs (file.getFullPathName());
+    settings.fromSavedState = true;
+    testing::internal::CaptureStderr();
+    EXPECT_EQ (headless.runAndWait (settings), SampleAnalyzer::Outcome::analysed);
+    const juce::String printed (testing::internal::GetCapturedStderr());
+
+    EXPECT_FALSE (headless.copyPartials().empty());
+    const auto lines = juce::StringArray::fromLines (printed.trimEnd());
+    ASSERT_EQ (lines.size(), 1) << printed;
+    EXPECT_TRUE (lines[0].contains (file.getFullPathName())) << lines[0];
+    EXPECT_TRUE (lines[0].contains ("20.0 s")) << lines[0];
+    EXPECT_TRUE (lines[0].contains ("longer than 20 seconds")) << lines[0];
 }
 
 TEST (HeadlessPrompt, AnswersQuestionsAsConfigured)
@@ -374,7 +405,7 @@ TEST_F (SampleAnalyzerTest, AsyncRunWithoutMessageManagerCallsBackOnTheJobThread
     setInputs (tone ("tone.wav").getFullPathName());
     CompletionEvent called;
     std::thread::id caller;
-    analyzer.runAsync ([&]
+    analyzer.runAsync (settings, [&]
     {
         caller = std::this_thread::get_id();
         called.signal();
@@ -382,7 +413,6 @@ TEST_F (SampleAnalyzerTest, AsyncRunWithoutMessageManagerCallsBackOnTheJobThread
     ASSERT_TRUE (called.wait (longWait));
     EXPECT_NE (caller, std::this_thread::get_id());
     EXPECT_TRUE (analyzer.lastRunSucceeded());
-    EXPECT_FALSE (done.wait (0)) << "the callback consumed the completion signal";
 }
 
 TEST_F (SampleAnalyzerTest, AsyncRunCallsBackOnTheMessageThreadAndANewerRunSupersedesIt)
@@ -391,8 +421,8 @@ TEST_F (SampleAnalyzerTest, AsyncRunCallsBackOnTheMessageThreadAndANewerRunSuper
     setInputs (tone ("tone.wav").getFullPathName());
     int supersededCalls = 0;
     bool onMessageThread = false;
-    analyzer.runAsync ([&] { ++supersededCalls; });
-    analyzer.runAsync ([&]
+    analyzer.runAsync (settings, [&] { ++supersededCalls; });
+    analyzer.runAsync (settings, [&]
     {
         onMessageThread = messageManager->isThisTheMessageThread();
         messageManager->stopDispatchLoop();
@@ -402,7 +432,6 @@ TEST_F (SampleAnalyzerTest, AsyncRunCallsBackOnTheMessageThreadAndANewerRunSuper
     EXPECT_EQ (supersededCalls, 0);
     EXPECT_TRUE (onMessageThread);
     EXPECT_TRUE (analyzer.lastRunSucceeded());
-    EXPECT_FALSE (done.wait (0));
     juce::MessageManager::deleteInstance();
 }
 
@@ -422,7 +451,7 @@ TEST_F (SampleAnalyzerTest, StoppingWaitsForACallbackThatIsRunningOnAnotherThrea
     setInputs (tone ("tone.wav").getFullPathName());
     CompletionEvent callbackStarted;
     std::atomic<bool> callbackEnded { false };
-    analyzer.runAsync ([&] {
+    analyzer.runAsync (settings, [&] {
         callbackStarted.signal();
         std::this_thread::sleep_for (std::chrono::milliseconds (300));
         callbackEnded = true;
@@ -438,18 +467,49 @@ TEST_F (SampleAnalyzerTest, StoppingWaitsForACallbackThatIsRunningOnAnotherThrea
     juce::MessageManager::deleteInstance();
 }
 
+// Two callers may start runs at once: the one whose run was replaced waits for the run that replaced
+// it, and returns how that one ended.
+TEST_F (SampleAnalyzerTest, AWaiterOfAReplacedRunReturnsWithTheOutcomeOfTheRunThatReplacedIt)
+{
+    prompt->holdQuestions = true;
+    setInputs (tone ("long.wav", 20.5, 8000.0).getFullPathName());
+    const auto replaced = analyzer.startAnalysis (settings);
+    prompt->questionAsked.wait();
+
+    std::atomic<SampleAnalyzer::Outcome> waited { SampleAnalyzer::Outcome::none };
+    CompletionEvent returned;
+    std::thread waiter ([&] {
+        waited = analyzer.waitFor (replaced);
+        returned.signal();
+    });
+    setInputs (samplefiles::write (folder.getChildFile ("fifth.wav"), { samplefiles::sine (660.0, 44100.0, 44100) }, 44100.0, 16)
+                   .getFullPathName(), 528.0, 660.0);
+    const auto replacing = analyzer.startAnalysis (settings);
+    const bool waiterReturned = returned.wait (longWait);
+    if (! waiterReturned)
+        analyzer.stopAnalysis(); // lets the waiter go, so that the thread can be joined
+    waiter.join();
+
+    ASSERT_TRUE (waiterReturned);
+    EXPECT_GT (replacing, replaced);
+    EXPECT_EQ (waited.load(), SampleAnalyzer::Outcome::analysed);
+    EXPECT_EQ (analyzer.waitFor (replaced), SampleAnalyzer::Outcome::analysed);
+    EXPECT_NEAR (meanFrequency (loudest (analyzer.copyPartials())), 660.0, 1.0);
+    EXPECT_TRUE (prompt->warnings.empty()) << "the replaced run showed nothing";
+}
+
 TEST_F (SampleAnalyzerTest, ResolutionFinerThanTheInstrumentOffersIsAnalysedAtItsFinest)
 {
     const auto path = tone ("tone.wav").getFullPathName();
     setInputs (path, 30.0);
-    ASSERT_TRUE (analyzer.runAndWait());
+    ASSERT_TRUE (analyse());
     const auto atFinest = soundOf (analyzer.copyPartials());
 
     for (const double resolution : { 0.001, 1.0, 29.9 })
     {
         setInputs (path, resolution);
         const AllocationLimit limit (allocationLimit);
-        ASSERT_TRUE (analyzer.runAndWait()) << resolution << " Hz";
+        ASSERT_TRUE (analyse()) << resolution << " Hz";
         EXPECT_TRUE (soundOf (analyzer.copyPartials()) == atFinest) << resolution << " Hz";
     }
 }
@@ -470,7 +530,7 @@ TEST_P (SampleAnalyzerClaim, HeaderClaimingMoreFramesThanTheFileHoldsReadsWhatIt
     const juce::File file = samplefiles::claimFrames (source, GetParam().frames);
     setInputs (file.getFullPathName());
     const AllocationLimit limit (allocationLimit);
-    ASSERT_TRUE (analyzer.runAndWait()) << (prompt->warnings.empty() ? juce::String() : prompt->warnings[0].second);
+    ASSERT_TRUE (analyse()) << (prompt->warnings.empty() ? juce::String() : prompt->warnings[0].second);
     EXPECT_TRUE (prompt->questions.empty()) << "its length is what the file holds";
     EXPECT_GE (analyzer.getSamples().size(), 44100u);
     EXPECT_LE (analyzer.getSamples().size(), static_cast<std::size_t> (file.getSize() / 2));
@@ -488,7 +548,7 @@ TEST_F (SampleAnalyzerTest, RunningOutOfMemoryFailsClearlyAndKeepsThePreviousPar
     setInputs (tone ("long.wav", 10.0).getFullPathName());
     {
         const AllocationLimit limit (1u << 20); // less than the ten seconds need
-        EXPECT_FALSE (analyzer.runAndWait());
+        EXPECT_FALSE (analyse());
     }
     EXPECT_EQ (analyzer.lastOutcome(), SampleAnalyzer::Outcome::failed);
     EXPECT_EQ (prompt->warnings, (std::vector<RecordingPrompt::Box> {
@@ -580,11 +640,7 @@ TEST_P (SampleAnalyzerBadInput, FailsClearlyAndKeepsThePreviousPartials)
     const auto path = c.path (folder);
     setInputs (path, c.resolution, c.pitch);
     const AllocationLimit limit (allocationLimit);
-    analyzer.startAnalysis();
-    ASSERT_TRUE (done.wait (longWait)) << "the run signals its end on every path";
-    analyzer.stopAnalysis();
-    EXPECT_FALSE (done.wait (0));
-
+    EXPECT_EQ (analyzer.runAndWait (settings), c.outcome) << "the run ends on every path";
     EXPECT_EQ (analyzer.lastOutcome(), c.outcome);
     EXPECT_EQ (prompt->finishedRuns, 1);
     const auto partials = analyzer.copyPartials();

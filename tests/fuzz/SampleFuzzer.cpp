@@ -84,12 +84,13 @@ public:
         if (reader == nullptr || reader->lengthInSamples > mostFrames)
             return;
 
-        analyzer.filePath = file.getFullPathName();
-        analyzer.frequencyResolution = resolutions[size % 4];
-        analyzer.samplePitch = 110.0;
-        analyzer.reverse = size % 2 == 1;
+        SampleAnalyzer::Settings settings;
+        settings.filePath = file.getFullPathName();
+        settings.frequencyResolution = resolutions[size % 4];
+        settings.samplePitch = 110.0;
+        settings.reverse = size % 2 == 1;
         const auto before = analyzer.copyPartials().size();
-        if (analyzer.runAndWait())
+        if (analyzer.runAndWait (settings) == SampleAnalyzer::Outcome::analysed)
             checkPartials (analyzer.copyPartials());
         else if (analyzer.copyPartials().size() != before)
             fail ("a failed run changed the partials");
@@ -98,8 +99,7 @@ public:
 private:
     const juce::File folder = juce::File::createTempFile ("glossolaria-fuzz");
     juce::AudioFormatManager formats;
-    CompletionEvent completion;
-    SampleAnalyzer analyzer { formats, completion, "fuzz" };
+    SampleAnalyzer analyzer { formats, "fuzz" };
 };
 } // namespace
 

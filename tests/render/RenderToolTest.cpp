@@ -614,6 +614,26 @@ TEST_F (RenderTool, AllowLongLoadsASampleOfMoreThanTwentySeconds)
     EXPECT_GT (wav->audio.getMagnitude (0, wav->audio.getNumSamples()), 0.1f);
 }
 
+// A project saved with a long sample renders it: the state was saved with it, and nobody is there to ask.
+TEST_F (RenderTool, StateNamingALongSampleLoadsItAndSaysSoInOneLine)
+{
+    const auto longSample = sineSample ("long.wav", 21.0, 8000.0);
+    const auto saved = render ({ longSample.getFullPathName(), "--pitch", "220", "--allow-long", "--notes", "69", "--quiet",
+                                 "--output", "first.wav", "--save-state", "long.state" });
+    ASSERT_EQ (saved.status, 0) << saved.err;
+
+    const auto run = render ({ "--state", "long.state", "--notes", "69", "--quiet", "--output", "restored.wav" });
+    ASSERT_EQ (run.status, 0) << run.err;
+    const auto lines = juce::StringArray::fromLines (run.err.trimEnd());
+    ASSERT_EQ (lines.size(), 1) << run.err;
+    EXPECT_TRUE (lines[0].startsWith ("glossolaria-render: ")) << lines[0];
+    EXPECT_TRUE (lines[0].contains (longSample.getFullPathName())) << lines[0];
+    EXPECT_TRUE (lines[0].contains ("longer than 20 seconds")) << lines[0];
+    const auto wav = readWav (folder.getChildFile ("restored.wav"));
+    ASSERT_TRUE (wav.has_value());
+    EXPECT_GT (wav->audio.getMagnitude (0, wav->audio.getNumSamples()), 0.1f);
+}
+
 TEST_F (RenderTool, DemoWritesItsPlotBesideTheWav)
 {
     const auto run = render ({ "--demo", "--output", "demo.wav" });

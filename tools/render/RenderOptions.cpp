@@ -187,7 +187,7 @@ The sample (detected from the sample when not given, as the editor does):
   --pitch HZ             the sample's pitch, 50 to 10000 Hz
   --resolution HZ        the analysis' frequency resolution, 30 to 10000 Hz (default 0.8 x pitch)
   --reverse              analyse the sample played backwards
-  --allow-long           load samples longer than 20 s (otherwise they are declined)
+  --allow-long           load a SAMPLE longer than 20 s (otherwise it is declined; --state loads its own)
   --state FILE           restore a saved state instead of SAMPLE, --pitch, --resolution, --reverse
   --save-state FILE      write the instrument's state, for --state or a plug-in host
 

@@ -10,6 +10,7 @@ void RenderPrompt::jobStarted (const juce::String&)
     step = 0;
     lastWarning = {};
     lastCause = {};
+    lastNotice = {};
     progress.begin ("Analysing");
 }
 
@@ -22,6 +23,12 @@ void RenderPrompt::setStatus (const juce::String& text)
 bool RenderPrompt::askOkCancel (const juce::String&, const juce::String&)
 {
     return loadLongSamples;
+}
+
+bool RenderPrompt::askAboutRestoredLongSample (const juce::String&, const juce::String&, const juce::String& notice)
+{
+    lastNotice = notice;
+    return true;
 }
 
 void RenderPrompt::showWarning (const juce::String&, const juce::String& message)

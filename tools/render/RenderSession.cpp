@@ -148,6 +148,8 @@ RenderSession::Failure RenderSession::restoreState()
         return "cannot read " + name;
 
     processor.setStateInformation (blob.getData(), static_cast<int> (blob.getSize()));
+    if (const auto notice = prompt->getLastNotice(); notice.isNotEmpty())
+        std::cerr << "glossolaria-render: " << notice << std::endl;
     const auto path = utf8Text (processor.getParameterSet().get ("Last Sample Path")->getDisplayText());
     if (path.isEmpty())
         return name + " is not a saved Glossolaria state naming a sample";
