@@ -265,8 +265,11 @@ void GlossolariaAudioProcessorEditor::chooseFile()
     chooser->launchAsync (juce::FileBrowserComponent::openMode | juce::FileBrowserComponent::canSelectFiles,
                           [safeThis = juce::Component::SafePointer<GlossolariaAudioProcessorEditor> (this)] (const juce::FileChooser& chosen)
                           {
-                              if (safeThis != nullptr)
-                                  safeThis->loadSampleFile (chosen.getResult());
+                              if (safeThis == nullptr)
+                                  return;
+                              // Some hosts leave the chooser's pixels over the editor until it is drawn again.
+                              safeThis->repaint();
+                              safeThis->loadSampleFile (chosen.getResult());
                           });
 }
 

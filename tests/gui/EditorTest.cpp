@@ -12,6 +12,7 @@
 #include <cmath>
 #include <memory>
 #include <thread>
+#include <utility>
 
 namespace
 {
@@ -199,6 +200,45 @@ TEST_F (EditorTest, UnreadableFileStoresItsPathAndChangesNothingElse)
     EXPECT_DOUBLE_EQ (parameter ("Sample Pitch").getValue(), 440.0);
     EXPECT_DOUBLE_EQ (parameter ("Frequency Resolution").getValue(), 40.0);
     EXPECT_TRUE (ledLit());
+}
+
+// Counts the editor's requests to redraw all of itself.
+struct WholeRepaints : juce::CachedComponentImage
+{
+    void paint (juce::Graphics&) override {}
+    bool invalidateAll() override { ++count; return true; }
+    bool invalidate (const juce::Rectangle<int>&) override { return true; }
+    void releaseResources() override {}
+    int count = 0;
+};
+
+// The chooser is the desktop's own dialog program, here a stand-in that answers at once.
+TEST_F (EditorTest, EditorRedrawsItselfWhenTheChooserCloses)
+{
+    const auto tone = writeTone ("tone 220.wav", 220.0);
+    const auto programs = scratch.getChildFile ("chooser");
+    programs.createDirectory();
+    const auto chooser = programs.getChildFile ("zenity");
+    const auto oldPath = juce::SystemStats::getEnvironmentVariable ("PATH", {});
+    setenv ("PATH", (programs.getFullPathName() + ":" + oldPath).toRawUTF8(), 1);
+
+    for (const auto& [answer, chosen] : { std::pair { "exit 1", "" }, std::pair { "echo \"$CHOICE\"", "tone 220.wav" } })
+    {
+        SCOPED_TRACE (answer);
+        ASSERT_TRUE (chooser.replaceWithText (juce::String ("#!/bin/sh\n") + answer + "\n", false, false, "\n"));
+        ASSERT_TRUE (chooser.setExecutePermission (true));
+        setenv ("CHOICE", tone.getFullPathName().toRawUTF8(), 1);
+        openEditor();
+        editor->setVisible (true);
+        auto* repaints = new WholeRepaints();
+        editor->setCachedComponentImage (repaints);
+        repaints->count = 0;
+
+        button (selectBtn).triggerClick();
+        EXPECT_TRUE (pumpUntil ([&] { return repaints->count > 0; })) << "the editor was not redrawn";
+        EXPECT_EQ (label (sampleLbl).getText(), juce::String (chosen));
+    }
+    setenv ("PATH", oldPath.toRawUTF8(), 1);
 }
 
 TEST_F (EditorTest, ChosenFileSetsPitchAndResolutionFromItsEstimate)
