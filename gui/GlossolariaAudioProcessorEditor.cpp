@@ -6,7 +6,7 @@
 #include "plugin/GlossolariaAudioProcessor.h"
 #include "plugin/Utf8Text.h"
 
-#include <cmath>
+#include <optional>
 
 namespace
 {
@@ -41,12 +41,23 @@ std::unique_ptr<juce::Label> makeLabel (const juce::String& name)
     return label;
 }
 
-// The value a user typed, as the parameter takes it: single precision, within the parameter's range.
-double typedValue (const juce::String& text, const veldrin::Parameter& parameter)
+bool startsWithNumber (const juce::String& text)
 {
+    auto rest = text.trimStart().getCharPointer();
+    if (*rest == '+' || *rest == '-')
+        ++rest;
+    if (*rest == '.')
+        ++rest;
+    return juce::CharacterFunctions::isDigit (*rest);
+}
+
+// The value a user typed, as the parameter takes it: single precision, within the parameter's
+// range. Text that does not start with a number is none.
+std::optional<double> typedValue (const juce::String& text, const veldrin::Parameter& parameter)
+{
+    if (! startsWithNumber (text))
+        return std::nullopt;
     const auto value = (double) (float) text.getDoubleValue();
-    if (std::isnan (value))
-        return parameter.getMinValue();
     return juce::jlimit (parameter.getMinValue(), parameter.getMaxValue(), value);
 }
 } // namespace
@@ -206,11 +217,16 @@ void GlossolariaAudioProcessorEditor::labelTextChanged (juce::Label* label)
 }
 
 // No sender: the editor hears of its own change and rewrites the label with the stored value.
+// Text without a number changes nothing, and the label shows the stored value at once.
 void GlossolariaAudioProcessorEditor::setFromLabel (juce::Label& label, const std::string& parameterName)
 {
     if (label.isBeingEdited())
         return;
-    parameters->set (parameterName, typedValue (label.getText(), *parameters->get (parameterName)), nullptr);
+    const auto* parameter = parameters->get (parameterName);
+    if (const auto value = typedValue (label.getText(), *parameter))
+        parameters->set (parameterName, *value, nullptr);
+    else
+        showParameter (parameter);
 }
 
 void GlossolariaAudioProcessorEditor::onParameterUpdated (const veldrin::Parameter* parameter)

@@ -11,7 +11,9 @@
 #include <atomic>
 #include <cmath>
 #include <memory>
+#include <string>
 #include <thread>
+#include <tuple>
 #include <utility>
 
 namespace
@@ -150,7 +152,8 @@ TEST_F (EditorTest, TypedValuesAreClampedToTheRangeAndReadBack)
     for (const auto& c : { Case { pitchLbl, "20000", "Sample Pitch", 10000.0, "10000.00" },
                            Case { resolutionLbl, "20", "Frequency Resolution", 30.0, "30.00" },
                            Case { pitchLbl, "261.6", "Sample Pitch", (double) 261.6f, "261.60" },
-                           Case { resolutionLbl, "abc", "Frequency Resolution", 30.0, "30.00" } })
+                           Case { resolutionLbl, "312abc", "Frequency Resolution", 312.0, "312.00" },
+                           Case { pitchLbl, " -5", "Sample Pitch", 50.0, "50.00" } })
     {
         SCOPED_TRACE (c.typed);
         label (c.label).setText ("", juce::dontSendNotification);
@@ -158,6 +161,22 @@ TEST_F (EditorTest, TypedValuesAreClampedToTheRangeAndReadBack)
         EXPECT_DOUBLE_EQ (parameter (c.parameter).getValue(), c.stored);
         EXPECT_TRUE (pumpUntil ([&] { return label (c.label).getText() == c.shown; })) << label (c.label).getText();
     }
+}
+
+// Text that does not start with a number is no value: the label shows the stored value again.
+TEST_F (EditorTest, TextWithoutALeadingNumberKeepsTheValue)
+{
+    for (const char* typed : { "abc", "", "   ", "-", ".", "x12", "e5", "nan", "inf" })
+        for (const auto& [index, name, shown] : { std::tuple { pitchLbl, "Sample Pitch", "440.00" },
+                                                  std::tuple { resolutionLbl, "Frequency Resolution", "40.00" } })
+        {
+            SCOPED_TRACE (std::string (name) + ": \"" + typed + "\"");
+            const double before = parameter (name).getValue();
+            label (index).setText (typed, juce::sendNotificationSync);
+            pumpFor (20);
+            EXPECT_EQ (parameter (name).getValue(), before);
+            EXPECT_EQ (label (index).getText(), juce::String (shown));
+        }
 }
 
 TEST_F (EditorTest, AutomatedReverseFlipsThePadAndTurnsTheLedOff)
