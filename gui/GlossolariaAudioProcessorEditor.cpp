@@ -10,6 +10,9 @@
 
 namespace
 {
+// The parameters the editor shows as they change.
+const char* const observedParameters[] = { "Sample Pitch", "Frequency Resolution", "Reverse", "Last Sample Path" };
+
 const juce::Colour transparentWhite (0x00ffffff);
 const juce::Colour editorHighlight (0x40ffffff);
 
@@ -73,7 +76,8 @@ GlossolariaAudioProcessorEditor::GlossolariaAudioProcessorEditor (GlossolariaAud
       formatManager (formats),
       pitchParameter (parameters->get ("Sample Pitch")),
       resolutionParameter (parameters->get ("Frequency Resolution")),
-      reverseParameter (parameters->get ("Reverse"))
+      reverseParameter (parameters->get ("Reverse")),
+      pathParameter (parameters->get ("Last Sample Path"))
 {
     createChildren();
     backgroundImage = juce::ImageCache::getFromMemory (BinaryData::background_png, BinaryData::background_pngSize);
@@ -81,19 +85,19 @@ GlossolariaAudioProcessorEditor::GlossolariaAudioProcessorEditor (GlossolariaAud
     installLookAndFeel();
     configureButtons();
 
-    for (auto* observed : { "Sample Pitch", "Frequency Resolution", "Reverse" })
+    for (auto* observed : observedParameters)
         parameters->get (observed)->addObserver (this);
-    for (auto* shown : { "Frequency Resolution", "Sample Pitch", "Last Sample Path" })
-        showParameter (parameters->get (shown));
+    for (auto* shown : { resolutionParameter, pitchParameter, pathParameter })
+        showParameter (shown);
 
-    showAnalysisState (instrument.hasPartials());
+    showAnalysisState();
     setSize (300, 300);
 }
 
 // Unregistered first, so that no notification is running or starts while the parts go.
 GlossolariaAudioProcessorEditor::~GlossolariaAudioProcessorEditor()
 {
-    for (auto* observed : { "Sample Pitch", "Frequency Resolution", "Reverse" })
+    for (auto* observed : observedParameters)
         parameters->get (observed)->removeObserver (this);
     pitchJob.stop();
     relay.cancel();
@@ -241,18 +245,21 @@ unsigned int GlossolariaAudioProcessorEditor::changeBit (const veldrin::Paramete
         return 1u;
     if (parameter == resolutionParameter)
         return 2u;
-    return parameter == reverseParameter ? 4u : 0u;
+    if (parameter == reverseParameter)
+        return 4u;
+    return parameter == pathParameter ? 8u : 0u;
 }
 
+// The LED follows every change: a setting may have left the analysed sound or come back to it.
 void GlossolariaAudioProcessorEditor::showPendingChanges()
 {
     const auto changes = pendingChanges.exchange (0);
-    for (auto* parameter : { pitchParameter, resolutionParameter, reverseParameter })
+    for (auto* parameter : { pitchParameter, resolutionParameter, reverseParameter, pathParameter })
         if ((changes & changeBit (parameter)) != 0)
             showParameter (parameter);
+    showAnalysisState();
 }
 
-// Any change of the settings means the analysed sound no longer matches them.
 void GlossolariaAudioProcessorEditor::showParameter (const veldrin::Parameter* parameter)
 {
     const auto& name = parameter->getName();
@@ -264,13 +271,11 @@ void GlossolariaAudioProcessorEditor::showParameter (const veldrin::Parameter* p
         sampleLbl->setText (juce::File (utf8Text (parameter->getDisplayText())).getFileName(), juce::dontSendNotification);
     else if (name == "Reverse")
         reverseBtn->setToggleState (parameter->getValue() != 0.0, juce::dontSendNotification);
-
-    ledBtn->setToggleState (false, juce::dontSendNotification);
 }
 
-void GlossolariaAudioProcessorEditor::showAnalysisState (bool hasPartials)
+void GlossolariaAudioProcessorEditor::showAnalysisState()
 {
-    ledBtn->setToggleState (hasPartials, juce::dontSendNotification);
+    ledBtn->setToggleState (instrument.soundMatchesSettings(), juce::dontSendNotification);
 }
 
 void GlossolariaAudioProcessorEditor::chooseFile()

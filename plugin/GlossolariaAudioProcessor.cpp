@@ -114,21 +114,29 @@ void GlossolariaAudioProcessor::analyzeSample()
 }
 
 // A run that made no new partials (no file, unreadable, declined, failed) leaves the sound as it was.
+// The settings may have changed while the job ran: the sound is that of the job's inputs.
 void GlossolariaAudioProcessor::finishAnalysis()
 {
     if (analyzer.lastRunSucceeded())
-        installPartials (analyzer.takePartials());
+        installPartials (analyzer.takePartials(), { analyzer.filePath, analyzer.frequencyResolution, analyzer.reverse });
 
-    showAnalysisState (hasPartials());
+    showAnalysisState();
+}
+
+bool GlossolariaAudioProcessor::soundMatchesSettings() const
+{
+    const auto current = AnalysisSettings::of (parameterSet);
+    const std::lock_guard<std::mutex> lock (analysedLock);
+    return analysedWith.has_value() && *analysedWith == current;
 }
 
 // Components are touched on the message thread only; the guard keeps a late call from a gone processor.
-void GlossolariaAudioProcessor::showAnalysisState (bool analysed)
+void GlossolariaAudioProcessor::showAnalysisState()
 {
-    const auto show = [this, analysed]
+    const auto show = [this]
     {
         if (auto* editor = dynamic_cast<GlossolariaAudioProcessorEditor*> (getActiveEditor()))
-            editor->showAnalysisState (analysed);
+            editor->showAnalysisState();
     };
     if (juce::MessageManager::existsAndIsCurrentThread())
         show();
@@ -137,6 +145,11 @@ void GlossolariaAudioProcessor::showAnalysisState (bool analysed)
 }
 
 void GlossolariaAudioProcessor::installPartials (Loris::PartialList result)
+{
+    installPartials (std::move (result), AnalysisSettings::of (parameterSet));
+}
+
+void GlossolariaAudioProcessor::installPartials (Loris::PartialList result, const AnalysisSettings& settings)
 {
     partials.clear();
     partials.swap (result);
@@ -147,6 +160,9 @@ void GlossolariaAudioProcessor::installPartials (Loris::PartialList result)
     for (int index = 0; index < count; ++index)
         if (auto* voice = lorisVoice (index))
             installInto (*voice, samplePitch);
+
+    const std::lock_guard<std::mutex> lock (analysedLock);
+    analysedWith = hasPartials() ? std::optional<AnalysisSettings> (settings) : std::nullopt;
 }
 
 void GlossolariaAudioProcessor::quantizePartials (double rate)

@@ -204,7 +204,7 @@ TEST_F (EditorTest, OverlappingClickGoesToReverse)
             EXPECT_EQ (editor->getComponentAt (x, y), &child (reverseBtn)) << x << ", " << y;
 }
 
-TEST_F (EditorTest, UnreadableFileStoresItsPathAndChangesNothingElse)
+TEST_F (EditorTest, UnreadableFileStoresItsPathAndKeepsPitchAndResolution)
 {
     processor.installPartials ({ testpartials::steadyPartial (440.0, 0.5, 0.0, 0.5, 0.01) });
     openEditor();
@@ -218,7 +218,7 @@ TEST_F (EditorTest, UnreadableFileStoresItsPathAndChangesNothingElse)
     EXPECT_EQ (juce::String::fromUTF8 (parameter ("Last Sample Path").getDisplayText().c_str()), file.getFullPathName());
     EXPECT_DOUBLE_EQ (parameter ("Sample Pitch").getValue(), 440.0);
     EXPECT_DOUBLE_EQ (parameter ("Frequency Resolution").getValue(), 40.0);
-    EXPECT_TRUE (ledLit());
+    EXPECT_FALSE (ledLit()) << "the sound is not that of the chosen file";
 }
 
 // Counts the editor's requests to redraw all of itself.
@@ -290,6 +290,53 @@ TEST_F (EditorTest, LedFollowsAnalysisAndParameterChangesAndSnapshotsShowTheKnob
 
     parameters.set ("Frequency Resolution", 200.0, nullptr);
     EXPECT_TRUE (pumpUntil ([&] { return ! ledLit(); }));
+}
+
+// The LED tells whether the sound was analysed with the current resolution, sample file and
+// Reverse setting. A new pitch is heard from the next note without an analysis.
+TEST_F (EditorTest, LedShowsWhetherTheSoundMatchesTheSettingsAnAnalysisNeeds)
+{
+    const auto file = writeTone ("tone 330.wav", 330.0);
+    const auto path = file.getFullPathName().toStdString();
+    const std::string otherPath = scratch.getChildFile ("other.wav").getFullPathName().toStdString();
+    auto& parameters = processor.getParameterSet();
+    parameters.setData ("Last Sample Path", path.data(), path.size(), nullptr);
+    parameters.set ("Sample Pitch", 330.0, nullptr);
+    parameters.set ("Frequency Resolution", 264.0, nullptr);
+    button (analyzeBtn).triggerClick();
+    ASSERT_TRUE (pumpUntil ([&] { return ledLit(); }));
+
+    const auto shows = [&] (int index, const char* text) { return pumpUntil ([&] { return label (index).getText() == text; }); };
+    const auto changeStaysShown = [&] (bool lit) { pumpFor (100); return ledLit() == lit; };
+
+    parameters.set ("Sample Pitch", 300.0, nullptr);
+    ASSERT_TRUE (shows (pitchLbl, "300.00"));
+    EXPECT_TRUE (changeStaysShown (true)) << "a new pitch needs no analysis";
+
+    parameters.set ("Frequency Resolution", 200.0, nullptr);
+    ASSERT_TRUE (shows (resolutionLbl, "200.00"));
+    EXPECT_TRUE (changeStaysShown (false)) << "a new resolution needs an analysis";
+    parameters.set ("Frequency Resolution", 264.0, nullptr);
+    EXPECT_TRUE (pumpUntil ([&] { return ledLit(); })) << "the analysed resolution is back";
+
+    parameters.set ("Reverse", 1.0, nullptr);
+    ASSERT_TRUE (pumpUntil ([&] { return button (reverseBtn).getToggleState(); }));
+    EXPECT_TRUE (changeStaysShown (false)) << "Reverse needs an analysis";
+    parameters.set ("Reverse", 0.0, nullptr);
+    EXPECT_TRUE (pumpUntil ([&] { return ledLit(); })) << "the analysed direction is back";
+
+    parameters.setData ("Last Sample Path", otherPath.data(), otherPath.size(), nullptr);
+    ASSERT_TRUE (shows (sampleLbl, "other.wav"));
+    EXPECT_TRUE (changeStaysShown (false)) << "another sample needs an analysis";
+    parameters.setData ("Last Sample Path", path.data(), path.size(), nullptr);
+    EXPECT_TRUE (pumpUntil ([&] { return ledLit(); })) << "the analysed sample is back";
+
+    openEditor();
+    EXPECT_TRUE (ledLit()) << "a new editor shows the same";
+    parameters.set ("Frequency Resolution", 200.0, nullptr);
+    ASSERT_TRUE (pumpUntil ([&] { return ! ledLit(); }));
+    button (analyzeBtn).triggerClick();
+    EXPECT_TRUE (pumpUntil ([&] { return ledLit(); })) << "analysed again with the new resolution";
 }
 
 // Notifications in flight must never reach an editor or knob that is being destroyed.
