@@ -118,9 +118,11 @@ Loris::PartialList SampleAnalyzer::copyPartials() const
     return partials.value_or (Loris::PartialList {});
 }
 
-std::optional<Loris::PartialList> SampleAnalyzer::takePartials()
+std::optional<Loris::PartialList> SampleAnalyzer::takePartials (Settings* analysedWith)
 {
     const std::lock_guard<std::mutex> lock (resultMutex);
+    if (partials.has_value() && analysedWith != nullptr)
+        *analysedWith = partialsSettings;
     return std::exchange (partials, std::nullopt);
 }
 
@@ -135,6 +137,7 @@ SampleAnalyzer::Ticket SampleAnalyzer::launch (const Settings& settings, std::fu
     }
     endActiveRun();
 
+    runSettings = settings;
     runPath = settings.filePath;
     runResolution = boundedResolution (settings.frequencyResolution);
     runPitch = settings.samplePitch;
@@ -190,7 +193,10 @@ void SampleAnalyzer::settle (Ticket ticket, Outcome ended)
     if (ticket != newestTicket)
         return;
     if (ended == Outcome::analysed)
+    {
         partials = std::move (result);
+        partialsSettings = runSettings;
+    }
     outcome = ended;
     settledTicket = ticket;
     settled.notify_all();

@@ -101,8 +101,9 @@ public:
     Loris::PartialList copyPartials() const;
 
     /** The partials of the last successful run, moved out so that the job holds no second copy of a long
-        sound; nothing when they were taken already (or no run succeeded). */
-    std::optional<Loris::PartialList> takePartials();
+        sound; nothing when they were taken already (or no run succeeded). With partials, analysedWith
+        (if given) receives the settings they were made with. */
+    std::optional<Loris::PartialList> takePartials (Settings* analysedWith = nullptr);
 
     /** The mono signal the last run loaded; empty if it loaded nothing. */
     const std::vector<double>& getSamples() const noexcept { return samples; }
@@ -133,6 +134,7 @@ private:
     double runPitch = 440.0;
     bool runReverse = false;
     bool runFromSavedState = false;
+    Settings runSettings;
     Ticket runTicket = 0;
     std::function<void()> finishedCallback;
     unsigned int runNumber = 0;
@@ -149,6 +151,7 @@ private:
     Ticket settledTicket = 0;
     Outcome outcome = Outcome::none;
     std::optional<Loris::PartialList> partials;
+    Settings partialsSettings;
 
     // Moves on at every start and stop: a callback of an older run is then dropped.
     std::atomic<unsigned int> runCounter { 0 };

@@ -95,8 +95,10 @@ endfunction()
 
 # On Linux, JUCE's plug-in message thread looks for messages every millisecond, which costs an idle
 # instance about 2 % of a core in a host. The patch lets it sleep until a message, a window event or
-# its own stop arrives. The VST3 and VST2 wrappers find the header beside their copies; the LV2 one
-# names it by module path. Called after the other wrapper patches.
+# its own stop arrives. It also stops the thread from opening the X display when it starts: the
+# display opens with the plug-in's first window instead (gui/DisplayConnection). The VST3 and VST2
+# wrappers find the header beside their copies; the LV2 one names it by module path. Called after the
+# other wrapper patches.
 function(glossolaria_patch_message_thread)
   glossolaria_client_dir(VST client_dir)
   glossolaria_patch_plugin_client(VST VST/juce_VST_Wrapper.cpp "")

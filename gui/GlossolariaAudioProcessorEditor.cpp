@@ -6,10 +6,13 @@
 #include "plugin/GlossolariaAudioProcessor.h"
 #include "plugin/Utf8Text.h"
 
-#include <cmath>
+#include <optional>
 
 namespace
 {
+// The parameters the editor shows as they change.
+const char* const observedParameters[] = { "Sample Pitch", "Frequency Resolution", "Reverse", "Last Sample Path" };
+
 const juce::Colour transparentWhite (0x00ffffff);
 const juce::Colour editorHighlight (0x40ffffff);
 
@@ -41,12 +44,23 @@ std::unique_ptr<juce::Label> makeLabel (const juce::String& name)
     return label;
 }
 
-// The value a user typed, as the parameter takes it: single precision, within the parameter's range.
-double typedValue (const juce::String& text, const veldrin::Parameter& parameter)
+bool startsWithNumber (const juce::String& text)
 {
+    auto rest = text.trimStart().getCharPointer();
+    if (*rest == '+' || *rest == '-')
+        ++rest;
+    if (*rest == '.')
+        ++rest;
+    return juce::CharacterFunctions::isDigit (*rest);
+}
+
+// The value a user typed, as the parameter takes it: single precision, within the parameter's
+// range. Text that does not start with a number is none.
+std::optional<double> typedValue (const juce::String& text, const veldrin::Parameter& parameter)
+{
+    if (! startsWithNumber (text))
+        return std::nullopt;
     const auto value = (double) (float) text.getDoubleValue();
-    if (std::isnan (value))
-        return parameter.getMinValue();
     return juce::jlimit (parameter.getMinValue(), parameter.getMaxValue(), value);
 }
 } // namespace
@@ -62,7 +76,8 @@ GlossolariaAudioProcessorEditor::GlossolariaAudioProcessorEditor (GlossolariaAud
       formatManager (formats),
       pitchParameter (parameters->get ("Sample Pitch")),
       resolutionParameter (parameters->get ("Frequency Resolution")),
-      reverseParameter (parameters->get ("Reverse"))
+      reverseParameter (parameters->get ("Reverse")),
+      pathParameter (parameters->get ("Last Sample Path"))
 {
     createChildren();
     backgroundImage = juce::ImageCache::getFromMemory (BinaryData::background_png, BinaryData::background_pngSize);
@@ -70,19 +85,19 @@ GlossolariaAudioProcessorEditor::GlossolariaAudioProcessorEditor (GlossolariaAud
     installLookAndFeel();
     configureButtons();
 
-    for (auto* observed : { "Sample Pitch", "Frequency Resolution", "Reverse" })
+    for (auto* observed : observedParameters)
         parameters->get (observed)->addObserver (this);
-    for (auto* shown : { "Frequency Resolution", "Sample Pitch", "Last Sample Path" })
-        showParameter (parameters->get (shown));
+    for (auto* shown : { resolutionParameter, pitchParameter, pathParameter })
+        showParameter (shown);
 
-    showAnalysisState (instrument.hasPartials());
+    showAnalysisState();
     setSize (300, 300);
 }
 
 // Unregistered first, so that no notification is running or starts while the parts go.
 GlossolariaAudioProcessorEditor::~GlossolariaAudioProcessorEditor()
 {
-    for (auto* observed : { "Sample Pitch", "Frequency Resolution", "Reverse" })
+    for (auto* observed : observedParameters)
         parameters->get (observed)->removeObserver (this);
     pitchJob.stop();
     relay.cancel();
@@ -206,11 +221,16 @@ void GlossolariaAudioProcessorEditor::labelTextChanged (juce::Label* label)
 }
 
 // No sender: the editor hears of its own change and rewrites the label with the stored value.
+// Text without a number changes nothing, and the label shows the stored value at once.
 void GlossolariaAudioProcessorEditor::setFromLabel (juce::Label& label, const std::string& parameterName)
 {
     if (label.isBeingEdited())
         return;
-    parameters->set (parameterName, typedValue (label.getText(), *parameters->get (parameterName)), nullptr);
+    const auto* parameter = parameters->get (parameterName);
+    if (const auto value = typedValue (label.getText(), *parameter))
+        parameters->set (parameterName, *value, nullptr);
+    else
+        showParameter (parameter);
 }
 
 void GlossolariaAudioProcessorEditor::onParameterUpdated (const veldrin::Parameter* parameter)
@@ -225,18 +245,21 @@ unsigned int GlossolariaAudioProcessorEditor::changeBit (const veldrin::Paramete
         return 1u;
     if (parameter == resolutionParameter)
         return 2u;
-    return parameter == reverseParameter ? 4u : 0u;
+    if (parameter == reverseParameter)
+        return 4u;
+    return parameter == pathParameter ? 8u : 0u;
 }
 
+// The LED follows every change: a setting may have left the analysed sound or come back to it.
 void GlossolariaAudioProcessorEditor::showPendingChanges()
 {
     const auto changes = pendingChanges.exchange (0);
-    for (auto* parameter : { pitchParameter, resolutionParameter, reverseParameter })
+    for (auto* parameter : { pitchParameter, resolutionParameter, reverseParameter, pathParameter })
         if ((changes & changeBit (parameter)) != 0)
             showParameter (parameter);
+    showAnalysisState();
 }
 
-// Any change of the settings means the analysed sound no longer matches them.
 void GlossolariaAudioProcessorEditor::showParameter (const veldrin::Parameter* parameter)
 {
     const auto& name = parameter->getName();
@@ -248,13 +271,11 @@ void GlossolariaAudioProcessorEditor::showParameter (const veldrin::Parameter* p
         sampleLbl->setText (juce::File (utf8Text (parameter->getDisplayText())).getFileName(), juce::dontSendNotification);
     else if (name == "Reverse")
         reverseBtn->setToggleState (parameter->getValue() != 0.0, juce::dontSendNotification);
-
-    ledBtn->setToggleState (false, juce::dontSendNotification);
 }
 
-void GlossolariaAudioProcessorEditor::showAnalysisState (bool hasPartials)
+void GlossolariaAudioProcessorEditor::showAnalysisState()
 {
-    ledBtn->setToggleState (hasPartials, juce::dontSendNotification);
+    ledBtn->setToggleState (instrument.soundMatchesSettings(), juce::dontSendNotification);
 }
 
 void GlossolariaAudioProcessorEditor::chooseFile()
@@ -265,8 +286,11 @@ void GlossolariaAudioProcessorEditor::chooseFile()
     chooser->launchAsync (juce::FileBrowserComponent::openMode | juce::FileBrowserComponent::canSelectFiles,
                           [safeThis = juce::Component::SafePointer<GlossolariaAudioProcessorEditor> (this)] (const juce::FileChooser& chosen)
                           {
-                              if (safeThis != nullptr)
-                                  safeThis->loadSampleFile (chosen.getResult());
+                              if (safeThis == nullptr)
+                                  return;
+                              // Some hosts leave the chooser's pixels over the editor until it is drawn again.
+                              safeThis->repaint();
+                              safeThis->loadSampleFile (chosen.getResult());
                           });
 }
 

@@ -34,11 +34,11 @@ public:
     void labelTextChanged (juce::Label* label) override;
 
     bool isRealtimePriority() const override { return false; }
-    /** Dispatcher thread: the change is shown on the message thread, and the LED goes out. */
+    /** Dispatcher thread: the change is shown on the message thread, the LED with it. */
     void onParameterUpdated (const veldrin::Parameter* parameter) override;
 
-    /** Lights the LED when the instrument holds analysed partials; message thread. */
-    void showAnalysisState (bool hasPartials);
+    /** Lights the LED while the instrument's analysed sound matches the settings; message thread. */
+    void showAnalysisState();
 
     /** Takes file as the chosen sample: shows its name, stores its path and, when it reads as
         audio, sets the pitch to its estimate and the resolution to 0.8 times that (shortly after,
@@ -73,6 +73,7 @@ private:
     const veldrin::Parameter* pitchParameter;
     const veldrin::Parameter* resolutionParameter;
     const veldrin::Parameter* reverseParameter;
+    const veldrin::Parameter* pathParameter;
     std::atomic<unsigned int> pendingChanges { 0 };
     MessageThreadRelay relay { [this] { showPendingChanges(); } };
     PitchEstimationJob pitchJob { [this] (double pitch) { pitchEstimated (pitch); } };

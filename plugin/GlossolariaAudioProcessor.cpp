@@ -132,23 +132,32 @@ SampleAnalyzer::Settings GlossolariaAudioProcessor::currentSettings (bool fromSa
 }
 
 // A run that made no new partials (no file, unreadable, declined, failed) leaves the sound as it was,
-// and so does a caller that finds the partials installed by another.
+// and so does a caller that finds the partials installed by another. The settings may have changed
+// while the job ran: the sound is that of the job's inputs.
 void GlossolariaAudioProcessor::finishAnalysis()
 {
     const std::lock_guard<std::mutex> hold (installMutex);
-    if (auto result = analyzer.takePartials())
-        installPartials (std::move (*result));
+    SampleAnalyzer::Settings analysed;
+    if (auto result = analyzer.takePartials (&analysed))
+        installPartials (std::move (*result), { analysed.filePath, analysed.frequencyResolution, analysed.reverse });
 
-    showAnalysisState (hasPartials());
+    showAnalysisState();
+}
+
+bool GlossolariaAudioProcessor::soundMatchesSettings() const
+{
+    const auto current = AnalysisSettings::of (parameterSet);
+    const std::lock_guard<std::mutex> lock (analysedLock);
+    return analysedWith.has_value() && *analysedWith == current;
 }
 
 // Components are touched on the message thread only; the guard keeps a late call from a gone processor.
-void GlossolariaAudioProcessor::showAnalysisState (bool analysed)
+void GlossolariaAudioProcessor::showAnalysisState()
 {
-    const auto show = [this, analysed]
+    const auto show = [this]
     {
         if (auto* editor = dynamic_cast<GlossolariaAudioProcessorEditor*> (getActiveEditor()))
-            editor->showAnalysisState (analysed);
+            editor->showAnalysisState();
     };
     if (juce::MessageManager::existsAndIsCurrentThread())
         show();
@@ -157,6 +166,11 @@ void GlossolariaAudioProcessor::showAnalysisState (bool analysed)
 }
 
 void GlossolariaAudioProcessor::installPartials (Loris::PartialList result)
+{
+    installPartials (std::move (result), AnalysisSettings::of (parameterSet));
+}
+
+void GlossolariaAudioProcessor::installPartials (Loris::PartialList result, const AnalysisSettings& settings)
 {
     partials.clear();
     partials.swap (result);
@@ -167,6 +181,9 @@ void GlossolariaAudioProcessor::installPartials (Loris::PartialList result)
     for (int index = 0; index < count; ++index)
         if (auto* voice = lorisVoice (index))
             installInto (*voice, samplePitch);
+
+    const std::lock_guard<std::mutex> lock (analysedLock);
+    analysedWith = hasPartials() ? std::optional<AnalysisSettings> (settings) : std::nullopt;
 }
 
 void GlossolariaAudioProcessor::quantizePartials (double rate)

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "AnalysisSettings.h"
 #include "LivenessGuard.h"
 #include "VeldrinPluginBase.h"
 #include "analysis/SampleAnalyzer.h"
@@ -8,6 +9,7 @@
 #include "synthesis/GlossolariaSynthesiser.h"
 
 #include <mutex>
+#include <optional>
 
 class LorisVoice;
 
@@ -56,7 +58,8 @@ public:
 
     /** Makes result the master list, quantised to the host's rate, and hands every voice one shared,
         read-only copy with the current "Sample Pitch". Not on the audio thread; audio waits only
-        while a voice takes its prepared content over. */
+        while a voice takes its prepared content over. The result counts as made with the current
+        settings. */
     void installPartials (Loris::PartialList result);
 
     /** Moves every breakpoint time of the master list onto a whole multiple of 1 / rate (rate > 0). */
@@ -64,6 +67,10 @@ public:
 
     /** True when the master list holds at least one partial. */
     bool hasPartials() const noexcept { return ! partials.empty(); }
+
+    /** True while the instrument holds partials analysed with the current sample file, resolution
+        and Reverse setting, so that what plays is what the settings describe. Not on the audio thread. */
+    bool soundMatchesSettings() const;
 
     /** The master list of analysed partials. */
     const Loris::PartialList& getPartials() const noexcept { return partials; }
@@ -75,7 +82,8 @@ private:
     void analyze (bool fromSavedState, std::unique_lock<std::mutex> starting);
     SampleAnalyzer::Settings currentSettings (bool fromSavedState) const;
     void finishAnalysis();
-    void showAnalysisState (bool analysed);
+    void installPartials (Loris::PartialList result, const AnalysisSettings& settings);
+    void showAnalysisState();
     void reinstallPartials();
     void installInto (LorisVoice& voice, double samplePitch);
     LorisVoice* lorisVoice (int index) const;
@@ -88,6 +96,8 @@ private:
     juce::AudioFormatManager formatManager;
     // Setting and reading the values and starting their analysis go together; installs go one at a time.
     std::mutex startMutex, installMutex;
+    mutable std::mutex analysedLock;
+    std::optional<AnalysisSettings> analysedWith; // of the master list when it is not empty; guarded by analysedLock
     LivenessGuard indicatorGuard;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (GlossolariaAudioProcessor)

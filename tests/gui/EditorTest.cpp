@@ -11,7 +11,10 @@
 #include <atomic>
 #include <cmath>
 #include <memory>
+#include <string>
 #include <thread>
+#include <tuple>
+#include <utility>
 
 namespace
 {
@@ -149,7 +152,8 @@ TEST_F (EditorTest, TypedValuesAreClampedToTheRangeAndReadBack)
     for (const auto& c : { Case { pitchLbl, "20000", "Sample Pitch", 10000.0, "10000.00" },
                            Case { resolutionLbl, "20", "Frequency Resolution", 30.0, "30.00" },
                            Case { pitchLbl, "261.6", "Sample Pitch", (double) 261.6f, "261.60" },
-                           Case { resolutionLbl, "abc", "Frequency Resolution", 30.0, "30.00" } })
+                           Case { resolutionLbl, "312abc", "Frequency Resolution", 312.0, "312.00" },
+                           Case { pitchLbl, " -5", "Sample Pitch", 50.0, "50.00" } })
     {
         SCOPED_TRACE (c.typed);
         label (c.label).setText ("", juce::dontSendNotification);
@@ -157,6 +161,22 @@ TEST_F (EditorTest, TypedValuesAreClampedToTheRangeAndReadBack)
         EXPECT_DOUBLE_EQ (parameter (c.parameter).getValue(), c.stored);
         EXPECT_TRUE (pumpUntil ([&] { return label (c.label).getText() == c.shown; })) << label (c.label).getText();
     }
+}
+
+// Text that does not start with a number is no value: the label shows the stored value again.
+TEST_F (EditorTest, TextWithoutALeadingNumberKeepsTheValue)
+{
+    for (const char* typed : { "abc", "", "   ", "-", ".", "x12", "e5", "nan", "inf" })
+        for (const auto& [index, name, shown] : { std::tuple { pitchLbl, "Sample Pitch", "440.00" },
+                                                  std::tuple { resolutionLbl, "Frequency Resolution", "40.00" } })
+        {
+            SCOPED_TRACE (std::string (name) + ": \"" + typed + "\"");
+            const double before = parameter (name).getValue();
+            label (index).setText (typed, juce::sendNotificationSync);
+            pumpFor (20);
+            EXPECT_EQ (parameter (name).getValue(), before);
+            EXPECT_EQ (label (index).getText(), juce::String (shown));
+        }
 }
 
 TEST_F (EditorTest, AutomatedReverseFlipsThePadAndTurnsTheLedOff)
@@ -184,7 +204,7 @@ TEST_F (EditorTest, OverlappingClickGoesToReverse)
             EXPECT_EQ (editor->getComponentAt (x, y), &child (reverseBtn)) << x << ", " << y;
 }
 
-TEST_F (EditorTest, UnreadableFileStoresItsPathAndChangesNothingElse)
+TEST_F (EditorTest, UnreadableFileStoresItsPathAndKeepsPitchAndResolution)
 {
     processor.installPartials ({ testpartials::steadyPartial (440.0, 0.5, 0.0, 0.5, 0.01) });
     openEditor();
@@ -198,7 +218,46 @@ TEST_F (EditorTest, UnreadableFileStoresItsPathAndChangesNothingElse)
     EXPECT_EQ (juce::String::fromUTF8 (parameter ("Last Sample Path").getDisplayText().c_str()), file.getFullPathName());
     EXPECT_DOUBLE_EQ (parameter ("Sample Pitch").getValue(), 440.0);
     EXPECT_DOUBLE_EQ (parameter ("Frequency Resolution").getValue(), 40.0);
-    EXPECT_TRUE (ledLit());
+    EXPECT_FALSE (ledLit()) << "the sound is not that of the chosen file";
+}
+
+// Counts the editor's requests to redraw all of itself.
+struct WholeRepaints : juce::CachedComponentImage
+{
+    void paint (juce::Graphics&) override {}
+    bool invalidateAll() override { ++count; return true; }
+    bool invalidate (const juce::Rectangle<int>&) override { return true; }
+    void releaseResources() override {}
+    int count = 0;
+};
+
+// The chooser is the desktop's own dialog program, here a stand-in that answers at once.
+TEST_F (EditorTest, EditorRedrawsItselfWhenTheChooserCloses)
+{
+    const auto tone = writeTone ("tone 220.wav", 220.0);
+    const auto programs = scratch.getChildFile ("chooser");
+    programs.createDirectory();
+    const auto chooser = programs.getChildFile ("zenity");
+    const auto oldPath = juce::SystemStats::getEnvironmentVariable ("PATH", {});
+    setenv ("PATH", (programs.getFullPathName() + ":" + oldPath).toRawUTF8(), 1);
+
+    for (const auto& [answer, chosen] : { std::pair { "exit 1", "" }, std::pair { "echo \"$CHOICE\"", "tone 220.wav" } })
+    {
+        SCOPED_TRACE (answer);
+        ASSERT_TRUE (chooser.replaceWithText (juce::String ("#!/bin/sh\n") + answer + "\n", false, false, "\n"));
+        ASSERT_TRUE (chooser.setExecutePermission (true));
+        setenv ("CHOICE", tone.getFullPathName().toRawUTF8(), 1);
+        openEditor();
+        editor->setVisible (true);
+        auto* repaints = new WholeRepaints();
+        editor->setCachedComponentImage (repaints);
+        repaints->count = 0;
+
+        button (selectBtn).triggerClick();
+        EXPECT_TRUE (pumpUntil ([&] { return repaints->count > 0; })) << "the editor was not redrawn";
+        EXPECT_EQ (label (sampleLbl).getText(), juce::String (chosen));
+    }
+    setenv ("PATH", oldPath.toRawUTF8(), 1);
 }
 
 TEST_F (EditorTest, ChosenFileSetsPitchAndResolutionFromItsEstimate)
@@ -228,6 +287,53 @@ TEST_F (EditorTest, LedFollowsAnalysisAndParameterChangesAndSnapshotsShowTheKnob
 
     parameters.set ("Frequency Resolution", 200.0, nullptr);
     EXPECT_TRUE (pumpUntil ([&] { return ! ledLit(); }));
+}
+
+// The LED tells whether the sound was analysed with the current resolution, sample file and
+// Reverse setting. A new pitch is heard from the next note without an analysis.
+TEST_F (EditorTest, LedShowsWhetherTheSoundMatchesTheSettingsAnAnalysisNeeds)
+{
+    const auto file = writeTone ("tone 330.wav", 330.0);
+    const auto path = file.getFullPathName().toStdString();
+    const std::string otherPath = scratch.getChildFile ("other.wav").getFullPathName().toStdString();
+    auto& parameters = processor.getParameterSet();
+    parameters.setData ("Last Sample Path", path.data(), path.size(), nullptr);
+    parameters.set ("Sample Pitch", 330.0, nullptr);
+    parameters.set ("Frequency Resolution", 264.0, nullptr);
+    button (analyzeBtn).triggerClick();
+    ASSERT_TRUE (pumpUntil ([&] { return ledLit(); }));
+
+    const auto shows = [&] (int index, const char* text) { return pumpUntil ([&] { return label (index).getText() == text; }); };
+    const auto changeStaysShown = [&] (bool lit) { pumpFor (100); return ledLit() == lit; };
+
+    parameters.set ("Sample Pitch", 300.0, nullptr);
+    ASSERT_TRUE (shows (pitchLbl, "300.00"));
+    EXPECT_TRUE (changeStaysShown (true)) << "a new pitch needs no analysis";
+
+    parameters.set ("Frequency Resolution", 200.0, nullptr);
+    ASSERT_TRUE (shows (resolutionLbl, "200.00"));
+    EXPECT_TRUE (changeStaysShown (false)) << "a new resolution needs an analysis";
+    parameters.set ("Frequency Resolution", 264.0, nullptr);
+    EXPECT_TRUE (pumpUntil ([&] { return ledLit(); })) << "the analysed resolution is back";
+
+    parameters.set ("Reverse", 1.0, nullptr);
+    ASSERT_TRUE (pumpUntil ([&] { return button (reverseBtn).getToggleState(); }));
+    EXPECT_TRUE (changeStaysShown (false)) << "Reverse needs an analysis";
+    parameters.set ("Reverse", 0.0, nullptr);
+    EXPECT_TRUE (pumpUntil ([&] { return ledLit(); })) << "the analysed direction is back";
+
+    parameters.setData ("Last Sample Path", otherPath.data(), otherPath.size(), nullptr);
+    ASSERT_TRUE (shows (sampleLbl, "other.wav"));
+    EXPECT_TRUE (changeStaysShown (false)) << "another sample needs an analysis";
+    parameters.setData ("Last Sample Path", path.data(), path.size(), nullptr);
+    EXPECT_TRUE (pumpUntil ([&] { return ledLit(); })) << "the analysed sample is back";
+
+    openEditor();
+    EXPECT_TRUE (ledLit()) << "a new editor shows the same";
+    parameters.set ("Frequency Resolution", 200.0, nullptr);
+    ASSERT_TRUE (pumpUntil ([&] { return ! ledLit(); }));
+    button (analyzeBtn).triggerClick();
+    EXPECT_TRUE (pumpUntil ([&] { return ledLit(); })) << "analysed again with the new resolution";
 }
 
 // Notifications in flight must never reach an editor or knob that is being destroyed.
