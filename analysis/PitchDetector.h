@@ -5,7 +5,8 @@
 #include <vector>
 
 /** Estimates the fundamental frequency of a whole signal: band-limits it, finds a period in each
-    fixed-length segment by autocorrelation and combines the segment estimates robustly. */
+    fixed-length segment by autocorrelation, placed between whole lags, and combines the segment
+    estimates robustly. */
 class PitchDetector
 {
 public:
@@ -13,29 +14,37 @@ public:
     PitchDetector();
 
     /** Sets the rate of the signals to come (Hz) and reconfigures the filters and the segment length.
-        A rate of at most twice the highest detectable frequency (or not finite) detects nothing. */
+        A rate of at most twice the highest frequency of the band searched (or not finite) detects nothing. */
     void setSampleRate (double rate);
 
-    /** The estimated fundamental in Hz, 0 when no segment gave one. Segments without band-limited
-        energy, or with more than 60 dB less of it than the loudest segment, give none. Filters every
-        whole segment of the buffer in place; a remainder shorter than a segment is left out and unchanged. */
+    /** The estimated fundamental in Hz, from 50 Hz to 10 kHz (and at most a quarter of the rate);
+        0 when no segment gave one or the fundamental lies outside that range. Segments without
+        band-limited energy, with more than 60 dB less of it than the loudest segment, or that do not
+        repeat after their period (noise) give none. Filters every whole segment of the buffer in
+        place; a remainder shorter than a segment is left out and unchanged. */
     double detectPitch (float* samples, int numSamples);
 
-    /** The period estimate of one segment in Hz, 0 when it has none. Filters the segment in place. */
+    /** The period estimate of one segment in Hz, 0 when it has none and half the rate when its content
+        lies too high to place a period. Filters the segment in place, from a cleared filter state. */
     double estimateSegment (float* samples, int count);
 
-    /** Samples per segment: twice the longest detectable period. */
+    /** Samples per segment: twice the longest period searched. */
     int getSegmentLength() const noexcept { return segmentLength; }
 
-    /** The shortest lag searched, in samples. */
+    /** The shortest lag searched for the best correlation, in samples; shorter periods are found from
+        their multiples. */
     int getMinLag() const noexcept;
 
-    /** One past the longest lag searched, in samples. */
+    /** One past the longest lag searched, in samples: the period of an octave below the lowest pitch. */
     int getMaxLag() const noexcept;
 
 protected:
-    /** The mean of the estimates within one standard deviation of their median; 0 for none. */
+    /** The mean of the estimates within three median absolute deviations of their median; 0 for none. */
     static double combineEstimates (std::vector<double> estimates);
+
+    /** Filters the segment in place and returns the whole lag with the highest autocorrelation in the
+        searched range, 0 when there is none. */
+    int correlationPeak (float* samples, int count);
 
     /** The normalised autocorrelation of the last segment, valid for lags 0 to getMaxLag(). */
     const std::vector<float>& getCorrelation() const noexcept { return correlation; }
@@ -44,24 +53,47 @@ private:
     struct Segment
     {
         double estimate;
-        float energy; // mean square of the band-limited segment
+        float energy;   // mean square of the band-limited segment
+        double clarity; // normalised correlation after the period found
+    };
+
+    struct Peak
+    {
+        double lag;
+        double height; // normalised correlation
     };
 
     void configure();
-    Segment measureSegment (float* samples, int count);
+    void resetFilters();
+    void bandLimit (float* samples, int count);
+    Segment measureSegment (const float* x, int n);
+    int searchLag (const float* x, int n);
+    double inRange (double frequency) const;
     static std::vector<double> audibleEstimates (const std::vector<Segment>& segments);
+    static double median (std::vector<double> values);
     int correlate (const float* x, int n);
     void correlateBlock (const float* x, int n, int firstLag);
     float correlateLag (const float* x, int n, int lag) const;
     float normalise (int lags);
     int firstFallThroughZero (const float* x, int n, int lags, float largest);
     int bestLag (int start) const;
+    Peak period (const float* x, int n, int lag);
+    Peak firstRepetition (const Peak& best) const;
+    int lowestPeakLag() const;
+    Peak peakNear (int lag) const;
+    double similarity (int lag) const;
+    void sumSquares (const float* x, int n);
 
     double sampleRate = 44100.0;
-    float minFrequency = 50.0f;
-    float maxFrequency = 1600.0f;
+    float minFrequency = 50.0f;        // lowest pitch reported and bottom of the band
+    float maxFrequency = 1600.0f;      // top of the band; its period is the shortest lag searched
+    float highestFrequency = 10000.0f; // highest pitch reported
     juce::IIRFilter lowPassFilter;
     juce::IIRFilter highPassFilter;
     int segmentLength = 0;
     std::vector<float> correlation;
+    std::vector<double> squares; // running sums of the squared band-limited segment
+    int length = 0;              // samples in the last segment
+    int crossing = -1;           // the last segment's first fall through zero, -1 for none
+    float energy = 0.0f;         // mean square of the last band-limited segment
 };

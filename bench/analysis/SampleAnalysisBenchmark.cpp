@@ -10,13 +10,12 @@
 
 namespace
 {
-constexpr double sampleRate = 44100.0;
 constexpr double seconds = 20.0;
-constexpr int frames = static_cast<int> (seconds * sampleRate);
 
 // Ten harmonics of 220 Hz with a 5 Hz, 0.5 % vibrato and a little white noise, as a 24-bit WAV.
-juce::File writeVibratoTone()
+juce::File writeVibratoTone (double sampleRate = 44100.0)
 {
+    const auto frames = static_cast<int> (seconds * sampleRate);
     std::vector<float> x (static_cast<std::size_t> (frames));
     std::mt19937 random (1234);
     std::uniform_real_distribution<double> noise (-0.002, 0.002);
@@ -70,10 +69,11 @@ void sampleAnalysis (benchmark::State& state)
     file.deleteFile();
 }
 
-// As the editor does it: read the whole file, then detect on channel 0.
+// As the editor does it: read the whole file, then detect on channel 0. The argument is the sample
+// rate: the lags searched, and with them the work per second of audio, grow with it.
 void pitchDetection (benchmark::State& state)
 {
-    const auto file = writeVibratoTone();
+    const auto file = writeVibratoTone (static_cast<double> (state.range (0)));
     juce::AudioFormatManager formats;
     formats.registerBasicFormats();
     double pitch = 0.0;
@@ -94,5 +94,5 @@ void pitchDetection (benchmark::State& state)
 }
 
 BENCHMARK (sampleAnalysis)->Arg (40)->Arg (176)->Unit (benchmark::kSecond)->Iterations (3)->UseRealTime();
-BENCHMARK (pitchDetection)->Unit (benchmark::kMillisecond);
+BENCHMARK (pitchDetection)->Arg (44100)->Arg (96000)->Unit (benchmark::kMillisecond);
 } // namespace

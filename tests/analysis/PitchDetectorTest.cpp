@@ -12,29 +12,60 @@
 namespace
 {
 constexpr double rate = 44100.0;
-constexpr int segment = 1764;
+// Twice the longest period searched at 44100 Hz, which lies an octave below 50 Hz.
+constexpr int segment = 3528;
 
 class DetectorSeam : public PitchDetector
 {
 public:
     using PitchDetector::combineEstimates;
+    using PitchDetector::correlationPeak;
     using PitchDetector::getCorrelation;
 };
 
-// The estimate computed the slow way: every lag of the segment, normalised by the
-// largest magnitude found among all of them.
+double cents (double frequency, double reference)
+{
+    return 1200.0 * std::log2 (frequency / reference);
+}
+
+// frames samples of a tone: a sine, or every harmonic below 0.45 times the rate at amplitude 1/k
+// with scattered phases.
+std::vector<float> tone (double f0, double sampleRate, int frames, bool harmonic)
+{
+    const int harmonics = harmonic ? static_cast<int> (0.45 * sampleRate / f0) : 1;
+    std::vector<float> x (static_cast<std::size_t> (frames));
+    for (int n = 0; n < frames; ++n)
+    {
+        double value = 0.0;
+        for (int k = 1; k <= harmonics; ++k)
+            value += 0.3 / k * std::sin (2.0 * juce::MathConstants<double>::pi * k * f0 * n / sampleRate + 0.7 * k * k);
+        x[static_cast<std::size_t> (n)] = static_cast<float> (value);
+    }
+    return x;
+}
+
+double detect (double sampleRate, const std::vector<float>& signal)
+{
+    PitchDetector detector;
+    detector.setSampleRate (sampleRate);
+    auto x = signal;
+    return detector.detectPitch (x.data(), static_cast<int> (x.size()));
+}
+
+// The lag search done the slow way: every lag of the segment, normalised by the largest
+// magnitude found among all of them.
 struct FullEstimate
 {
     std::vector<float> correlation;
     int crossing = 0;
-    double frequency = 0.0;
+    int lag = 0;
 };
 
-FullEstimate fullEstimate (const std::vector<float>& x, double sampleRate)
+FullEstimate fullEstimate (const std::vector<float>& x, const PitchDetector& detector)
 {
     const std::size_t n = x.size();
-    const auto minLag = static_cast<std::size_t> (sampleRate / 1600.0);
-    const auto maxLag = static_cast<std::size_t> (sampleRate / 50.0);
+    const auto minLag = static_cast<std::size_t> (detector.getMinLag());
+    const auto maxLag = static_cast<std::size_t> (detector.getMaxLag());
     FullEstimate result;
     auto& r = result.correlation;
     r.assign (std::max (n, maxLag + 1), 0.0f);
@@ -74,7 +105,7 @@ FullEstimate fullEstimate (const std::vector<float>& x, double sampleRate)
             bestLag = lag;
         }
     }
-    result.frequency = start < maxLag && bestLag > 0 ? sampleRate / static_cast<double> (bestLag) : 0.0;
+    result.lag = start < maxLag ? static_cast<int> (bestLag) : 0;
     return result;
 }
 
@@ -92,7 +123,7 @@ std::vector<float> noise (int n, float scale, unsigned int seed)
 // a search over seeds) beyond the longest lag.
 std::vector<float> crossingBeyondMaxLag()
 {
-    return noise (segment, 3.5e-22f, 29);
+    return noise (segment, 5.0e-22f, 122);
 }
 
 std::vector<float> impulseAtEnd (int n)
@@ -131,25 +162,79 @@ TEST (PitchDetector, ShorterThanOneSegmentYieldsNothing)
     PitchDetector detector;
     auto x = samplefiles::sine (440.0, rate, segment - 1);
     EXPECT_EQ (detector.detectPitch (x.data(), segment - 1), 0.0);
+    EXPECT_EQ (detector.getSegmentLength(), segment);
 }
 
-struct SineCase
+struct ToneCase
 {
+    double rate;
     double frequency;
-    int lag;
+    bool harmonic;
 };
 
-class PitchDetectorSine : public ::testing::TestWithParam<SineCase> {};
-
-TEST_P (PitchDetectorSine, OneSegmentYieldsTheRateOverTheBestLag)
+std::string toneName (const ToneCase& c)
 {
-    PitchDetector detector;
-    auto x = samplefiles::sine (GetParam().frequency, rate, segment);
-    EXPECT_DOUBLE_EQ (detector.detectPitch (x.data(), segment), rate / GetParam().lag);
+    return std::to_string (static_cast<int> (c.rate)) + "Hz_" + std::to_string (static_cast<int> (c.frequency * 100.0))
+           + (c.harmonic ? "_harmonic" : "_sine");
 }
 
-INSTANTIATE_TEST_SUITE_P (Sines, PitchDetectorSine,
-                          ::testing::Values (SineCase { 440.0, 100 }, SineCase { 110.0, 401 }, SineCase { 1000.0, 44 }));
+void PrintTo (const ToneCase& c, std::ostream* os)
+{
+    *os << toneName (c);
+}
+
+// Every frequency at every rate where keep says so, as a sine and, where a second harmonic fits,
+// as a harmonic tone.
+template <typename Keep>
+std::vector<ToneCase> toneTable (std::initializer_list<double> frequencies, Keep keep)
+{
+    std::vector<ToneCase> cases;
+    for (const double r : { 22050.0, 44100.0, 48000.0, 96000.0 })
+        for (const double f : frequencies)
+            for (const bool harmonic : { false, true })
+                if (keep (r, f) && (! harmonic || 2.0 * f < 0.45 * r))
+                    cases.push_back ({ r, f, harmonic });
+    return cases;
+}
+
+class PitchDetectorTone : public ::testing::TestWithParam<ToneCase> {};
+
+TEST_P (PitchDetectorTone, FindsTheFundamentalWithinTwoCents)
+{
+    const auto& c = GetParam();
+    const double pitch = detect (c.rate, tone (c.frequency, c.rate, static_cast<int> (c.rate), c.harmonic));
+    EXPECT_LT (std::abs (cents (pitch, c.frequency)), 2.0) << pitch << " Hz";
+}
+
+// Periods are placed between lags, and periods shorter than the shortest lag searched are found
+// from their multiples, up to 10 kHz while a period spans at least four samples.
+INSTANTIATE_TEST_SUITE_P (Tones, PitchDetectorTone,
+    ::testing::ValuesIn (toneTable ({ 50.0, 55.0, 82.41, 146.83, 261.63, 440.0, 698.46, 1046.5, 1600.0,
+                                      1760.0, 2349.3, 3520.0, 5000.0, 7040.0, 10000.0 },
+                                    [] (double r, double f) { return f <= r / 4.0; })),
+    [] (const auto& testCase) { return toneName (testCase.param); });
+
+class PitchDetectorNoPitch : public ::testing::TestWithParam<ToneCase> {};
+
+TEST_P (PitchDetectorNoPitch, FindsNoPitchRatherThanAWrongOne)
+{
+    const auto& c = GetParam();
+    EXPECT_EQ (detect (c.rate, tone (c.frequency, c.rate, static_cast<int> (c.rate), c.harmonic)), 0.0);
+}
+
+// Below 50 Hz and above 10 kHz lie outside the pitches a sample can have; a period of fewer than
+// four samples cannot be told from its multiples.
+INSTANTIATE_TEST_SUITE_P (Tones, PitchDetectorNoPitch,
+    ::testing::ValuesIn (toneTable ({ 27.5, 30.87, 41.2, 48.0, 7040.0, 10000.0, 10500.0, 12000.0, 15000.0, 20000.0 },
+                                    [] (double r, double f) { return f < 50.0 || (f > std::min (10000.0, r / 4.0) && f < 0.45 * r); })),
+    [] (const auto& testCase) { return toneName (testCase.param); });
+
+TEST (PitchDetector, NoiseHasNoPitch)
+{
+    PitchDetector detector;
+    auto x = noise (static_cast<int> (rate), 0.5f, 11);
+    EXPECT_EQ (detector.detectPitch (x.data(), static_cast<int> (x.size())), 0.0);
+}
 
 TEST (PitchDetector, AllZeroSegmentYieldsTheShortestLag)
 {
@@ -161,17 +246,17 @@ TEST (PitchDetector, AllZeroSegmentYieldsTheShortestLag)
 TEST (PitchDetector, RateChangeSetsSegmentAndLagRange)
 {
     PitchDetector detector;
-    EXPECT_EQ (detector.getSegmentLength(), 1764);
+    EXPECT_EQ (detector.getSegmentLength(), 3528);
     EXPECT_EQ (detector.getMinLag(), 27);
-    EXPECT_EQ (detector.getMaxLag(), 882);
+    EXPECT_EQ (detector.getMaxLag(), 1764);
 
     detector.setSampleRate (48000.0);
-    EXPECT_EQ (detector.getSegmentLength(), 1920);
+    EXPECT_EQ (detector.getSegmentLength(), 3840);
     EXPECT_EQ (detector.getMinLag(), 30);
-    EXPECT_EQ (detector.getMaxLag(), 960);
+    EXPECT_EQ (detector.getMaxLag(), 1920);
 
-    std::vector<float> x (1920, 0.0f);
-    EXPECT_DOUBLE_EQ (detector.estimateSegment (x.data(), 1920), 48000.0 / 30);
+    std::vector<float> x (3840, 0.0f);
+    EXPECT_DOUBLE_EQ (detector.estimateSegment (x.data(), 3840), 48000.0 / 30);
 }
 
 TEST (PitchDetector, UnusableRateDetectsNothing)
@@ -223,22 +308,26 @@ struct QuietCase
 
 class PitchDetectorQuiet : public ::testing::TestWithParam<QuietCase> {};
 
-// A sine segment alone yields 441 Hz at 440 and rate / 401 at 110 (see above); segments whose
-// band-limited energy lies more than 60 dB below the loudest one's do not count.
+// Segments whose band-limited energy lies more than 60 dB below the loudest one's do not count. The
+// quiet stretches come first: the filters run on, and a loud tone's decay would fill a quiet segment after it.
 TEST_P (PitchDetectorQuiet, SegmentsWithoutEnoughEnergyDoNotCount)
 {
     PitchDetector detector;
     auto x = GetParam().signal;
-    EXPECT_DOUBLE_EQ (detector.detectPitch (x.data(), static_cast<int> (x.size())), GetParam().expected);
+    const double pitch = detector.detectPitch (x.data(), static_cast<int> (x.size()));
+    if (GetParam().expected == 0.0)
+        EXPECT_EQ (pitch, 0.0);
+    else
+        EXPECT_LT (std::abs (cents (pitch, GetParam().expected)), 2.0) << pitch << " Hz";
 }
 
 INSTANTIATE_TEST_SUITE_P (Signals, PitchDetectorQuiet,
     ::testing::Values (
         QuietCase { "allSilence", stretches ({ { 0.0, 0.0, 6 } }), 0.0 },
-        QuietCase { "silentHeadAndTail", stretches ({ { 0.0, 0.0, 3 }, { 440.0, 0.0, 2 }, { 0.0, 0.0, 5 } }), 441.0 },
-        QuietCase { "noiseFloor", stretches ({ { -1.0, -54.0, 3 }, { 440.0, 0.0, 2 }, { -1.0, -54.0, 5 } }), 441.0 },
-        QuietCase { "quieterBy58dB", stretches ({ { 440.0, 0.0, 2 }, { 110.0, -58.0, 2 } }), 0.5 * (441.0 + rate / 401) },
-        QuietCase { "quieterBy62dB", stretches ({ { 440.0, 0.0, 2 }, { 110.0, -62.0, 2 } }), 441.0 }),
+        QuietCase { "silentHeadAndTail", stretches ({ { 0.0, 0.0, 3 }, { 440.0, 0.0, 2 }, { 0.0, 0.0, 5 } }), 440.0 },
+        QuietCase { "noiseFloor", stretches ({ { -1.0, -54.0, 3 }, { 440.0, 0.0, 2 }, { -1.0, -54.0, 5 } }), 440.0 },
+        QuietCase { "quieterBy58dB", stretches ({ { 110.0, -58.0, 2 }, { 440.0, 0.0, 2 } }), 0.5 * (440.0 + 110.0) },
+        QuietCase { "quieterBy62dB", stretches ({ { 110.0, -62.0, 2 }, { 440.0, 0.0, 2 } }), 440.0 }),
     [] (const auto& testCase) { return std::string (testCase.param.name); });
 
 struct CombinationCase
@@ -249,17 +338,21 @@ struct CombinationCase
 
 class PitchDetectorCombination : public ::testing::TestWithParam<CombinationCase> {};
 
-TEST_P (PitchDetectorCombination, AveragesEstimatesWithinOneDeviationOfTheMedian)
+TEST_P (PitchDetectorCombination, AveragesEstimatesNearTheirMedian)
 {
     EXPECT_DOUBLE_EQ (DetectorSeam::combineEstimates (GetParam().estimates), GetParam().expected);
 }
 
+// Outliers lie further than three median absolute deviations from the median. A vibrato swings
+// evenly around its pitch and keeps all its estimates, also when a sharp attack shifts the median.
 INSTANTIATE_TEST_SUITE_P (Estimates, PitchDetectorCombination,
                           ::testing::Values (CombinationCase { {}, 0.0 },
                                              CombinationCase { { 220.0 }, 220.0 },
                                              CombinationCase { { 300.0, 100.0, 102.0, 101.0 }, 101.0 },
                                              CombinationCase { { 100.0, 101.0, 102.0 }, 101.0 },
-                                             CombinationCase { { 200.0, 100.0 }, 150.0 }));
+                                             CombinationCase { { 200.0, 100.0 }, 150.0 },
+                                             CombinationCase { { 41.0, 82.0, 41.0, 41.0, 123.0, 41.0 }, 41.0 },
+                                             CombinationCase { { 95.0, 105.0, 95.0, 105.0, 95.0, 105.0, 106.0, 112.0 }, 102.25 }));
 
 class PitchDetectorFilter : public ::testing::TestWithParam<double> {};
 
@@ -273,13 +366,12 @@ TEST_P (PitchDetectorFilter, BufferHoldsTheBandLimitedSignalAfterwards)
     const auto original = x;
     detector.detectPitch (x.data(), static_cast<int> (x.size()));
 
-    // Every segment starts from a cleared filter; by its second half the response is steady.
+    // The filters start cleared and run on from one segment into the next: after half a segment
+    // the response is steady throughout.
     const auto response = bandResponse (f);
     const double omega = 2.0 * juce::MathConstants<double>::pi * f / rate;
-    for (int n = 0; n < 2 * segment; ++n)
+    for (int n = segment / 2; n < 2 * segment; ++n)
     {
-        if (n % segment < segment / 2)
-            continue;
         const double expected = amplitude * std::abs (response) * std::sin (omega * n + std::arg (response));
         ASSERT_NEAR (x[static_cast<std::size_t> (n)], expected, 0.02 * amplitude) << "sample " << n;
     }
@@ -293,7 +385,7 @@ TEST (PitchDetector, FirstZeroCrossingBeyondTheLongestLagYieldsNothing)
     PitchDetector detector;
     auto x = crossingBeyondMaxLag();
     EXPECT_EQ (detector.estimateSegment (x.data(), segment), 0.0);
-    EXPECT_GE (fullEstimate (x, rate).crossing, detector.getMaxLag()) << "the segment still tests what it should";
+    EXPECT_GE (fullEstimate (x, detector).crossing, detector.getMaxLag()) << "the segment still tests what it should";
 }
 
 struct CorrelationCase
@@ -308,10 +400,10 @@ TEST_P (PitchDetectorCorrelation, EqualsTheFullAutocorrelation)
 {
     DetectorSeam detector;
     auto x = GetParam().segment;
-    const double estimate = detector.estimateSegment (x.data(), static_cast<int> (x.size()));
-    const auto full = fullEstimate (x, rate);
+    const int peak = detector.correlationPeak (x.data(), static_cast<int> (x.size()));
+    const auto full = fullEstimate (x, detector);
 
-    EXPECT_EQ (estimate, full.frequency);
+    EXPECT_EQ (peak, full.lag);
     for (std::size_t lag = 0; lag <= static_cast<std::size_t> (detector.getMaxLag()); ++lag)
         ASSERT_EQ (detector.getCorrelation()[lag], full.correlation[lag]) << "lag " << lag;
 }
@@ -324,7 +416,7 @@ INSTANTIATE_TEST_SUITE_P (Segments, PitchDetectorCorrelation,
                                              CorrelationCase { "chord", chord (segment) },
                                              CorrelationCase { "allZero", std::vector<float> (segment, 0.0f) },
                                              CorrelationCase { "impulseAtEnd", impulseAtEnd (segment) },
-                                             CorrelationCase { "longSegment", noise (3001, 1.0f, 4) },
+                                             CorrelationCase { "longSegment", noise (5001, 1.0f, 4) },
                                              CorrelationCase { "shortSegment", noise (500, 1.0f, 5) },
                                              CorrelationCase { "oneSample", std::vector<float> { 0.5f } }),
                           [] (const auto& testCase) { return std::string (testCase.param.name); });

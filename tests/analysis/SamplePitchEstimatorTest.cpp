@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <functional>
 
@@ -49,25 +50,39 @@ protected:
 struct NoteCase
 {
     const char* name;
-    int midiNote;
+    double pitch; // Hz; 0 for a note below the lowest sample pitch, 50 Hz
 };
 
 class SamplePitchEstimatorNote : public SamplePitchEstimatorTest,
                                  public ::testing::WithParamInterface<NoteCase> {};
 
 // Single notes rendered from a General MIDI soundfont, with digital silence before and after.
-TEST_P (SamplePitchEstimatorNote, FindsTheNoteOfARealOneShotSample)
+TEST_P (SamplePitchEstimatorNote, FindsTheNoteOfARealOneShotSampleWithinTwoCents)
 {
     const juce::File file (juce::String (GLOSSOLARIA_NOTES_DIR) + "/" + GetParam().name + ".wav");
     ASSERT_TRUE (file.existsAsFile()) << file.getFullPathName();
     const double pitch = SamplePitchEstimator::estimate (formats, file);
-    EXPECT_LT (std::abs (cents (pitch, equalTempered (GetParam().midiNote))), 50.0) << pitch << " Hz";
+    if (GetParam().pitch == 0.0)
+        EXPECT_EQ (pitch, 0.0);
+    else
+        EXPECT_LT (std::abs (cents (pitch, GetParam().pitch)), 2.0) << pitch << " Hz";
 }
 
+// The soundfont is tuned to equal temperament at 440 Hz, except for its piano's top octave, which
+// is stretched: the spectrum of the whole held C7 (a Hann-windowed FFT of the 1.5 s from key down
+// to key up, peak placed by a parabola through the log magnitudes) peaks at 2109.5 Hz, 13.6 cents
+// above 2093.0 Hz. The bass E1 at 41.2 Hz lies below every pitch a sample can have.
 INSTANTIATE_TEST_SUITE_P (Notes, SamplePitchEstimatorNote,
-                          ::testing::Values (NoteCase { "flute-A4", 69 }, NoteCase { "marimba-C5", 72 },
-                                             NoteCase { "trumpet-C4", 60 }, NoteCase { "oboe-D5", 74 }),
-                          [] (const auto& testCase) { return std::string (testCase.param.name).substr (0, std::string (testCase.param.name).find ('-')); });
+                          ::testing::Values (NoteCase { "flute-A4", equalTempered (69) }, NoteCase { "marimba-C5", equalTempered (72) },
+                                             NoteCase { "trumpet-C4", equalTempered (60) }, NoteCase { "oboe-D5", equalTempered (74) },
+                                             NoteCase { "piano-C4", equalTempered (60) }, NoteCase { "piano-C7", 2109.5 },
+                                             NoteCase { "piccolo-C7", equalTempered (96) }, NoteCase { "bass-E1", 0.0 }),
+                          [] (const auto& testCase)
+                          {
+                              std::string name = testCase.param.name;
+                              name.erase (std::remove (name.begin(), name.end(), '-'), name.end());
+                              return name;
+                          });
 
 TEST_F (SamplePitchEstimatorTest, AllSilenceHasNoPitch)
 {
