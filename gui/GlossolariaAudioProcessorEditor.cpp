@@ -1,6 +1,7 @@
 #include "GlossolariaAudioProcessorEditor.h"
 
 #include "GlossolariaResources.h"
+#include "ProgressWindowPrompt.h"
 #include "analysis/SampleFile.h"
 #include "parameters/Parameter.h"
 #include "plugin/GlossolariaAudioProcessor.h"
@@ -307,9 +308,17 @@ void GlossolariaAudioProcessorEditor::loadSampleFile (const juce::File& file)
         pitchJob.start (std::move (reader));
 }
 
-// The detected value is stored as it is, also 0 when no pitch was found.
+// Without a pitch, Pitch and Resolution stay as they were: a guess would mistune every note.
 void GlossolariaAudioProcessorEditor::pitchEstimated (double pitch)
 {
+    if (! (pitch > 0.0))
+    {
+        if (ProgressWindowPrompt::hasScreen())
+            juce::NativeMessageBox::showMessageBoxAsync (juce::MessageBoxIconType::WarningIcon, "Ooops...",
+                                                         sampleLbl->getText() + ": no pitch found from 50 Hz to 10 kHz. "
+                                                         "Pitch and Resolution stay as they were; set Pitch by hand.");
+        return;
+    }
     parameters->set ("Sample Pitch", pitch, nullptr);
     parameters->set ("Frequency Resolution", pitch * 0.8, nullptr);
 }

@@ -60,11 +60,15 @@ void ProgressWindow::timerCallback()
 
     if (window == nullptr)
         openWindow (title);
-    window->setMessage (text);
+    if (window != nullptr)
+        window->setMessage (text);
 }
 
+// A DISPLAY that names no reachable server leaves JUCE without a screen to place a window on.
 void ProgressWindow::openWindow (const juce::String& title)
 {
+    if (juce::Desktop::getInstance().getDisplays().getPrimaryDisplay() == nullptr)
+        return;
     window.reset (juce::LookAndFeel::getDefaultLookAndFeel().createAlertWindow (
         title, {}, {}, {}, {}, juce::MessageBoxIconType::NoIcon, 0, nullptr));
     window->setEscapeKeyCancels (false);

@@ -41,43 +41,56 @@ void ProgressWindowPrompt::setStatus (const juce::String& text)
     window->setStatus (text);
 }
 
+bool ProgressWindowPrompt::hasScreen()
+{
+    return juce::Desktop::getInstance().getDisplays().getPrimaryDisplay() != nullptr;
+}
+
 bool ProgressWindowPrompt::askOkCancel (const juce::String& title, const juce::String& message)
 {
     if (! showsWindows)
         return headless.askOkCancel (title, message);
     window->setAsking (true);
-    const bool ok = waitForAnswer (title, message);
+    const auto answer = waitForAnswer (title, message);
     window->setAsking (false);
-    return ok;
+    return answer == Answer::noScreen ? headless.askOkCancel (title, message) : answer == Answer::ok;
 }
 
 bool ProgressWindowPrompt::askAboutRestoredLongSample (const juce::String& title, const juce::String& message, const juce::String& notice)
 {
     if (! showsWindows)
         return headless.askAboutRestoredLongSample (title, message, notice);
-    return askOkCancel (title, message);
+    window->setAsking (true);
+    const auto answer = waitForAnswer (title, message);
+    window->setAsking (false);
+    return answer == Answer::noScreen ? headless.askAboutRestoredLongSample (title, message, notice) : answer == Answer::ok;
 }
 
 // The box only captures what it owns, so it may outlive both the job and this prompt.
-bool ProgressWindowPrompt::waitForAnswer (const juce::String& title, const juce::String& message)
+ProgressWindowPrompt::Answer ProgressWindowPrompt::waitForAnswer (const juce::String& title, const juce::String& message)
 {
-    auto answer = std::make_shared<std::promise<bool>>();
+    auto answer = std::make_shared<std::promise<Answer>>();
     auto reply = answer->get_future();
     const bool posted = juce::MessageManager::callAsync ([answer, title, message]
     {
+        if (! hasScreen())
+        {
+            answer->set_value (Answer::noScreen);
+            return;
+        }
         juce::NativeMessageBox::showOkCancelBox (juce::MessageBoxIconType::QuestionIcon, title, message, nullptr,
                                                  juce::ModalCallbackFunction::create ([answer] (int result)
                                                  {
-                                                     answer->set_value (result != 0);
+                                                     answer->set_value (result != 0 ? Answer::ok : Answer::cancel);
                                                  }));
     });
     if (! posted)
-        return false;
+        return Answer::cancel;
 
     // An exit request (the job is being replaced or destroyed) counts as Cancel.
     while (reply.wait_for (answerPoll) != std::future_status::ready)
         if (juce::Thread::currentThreadShouldExit())
-            return false;
+            return Answer::cancel;
 
     try
     {
@@ -85,7 +98,7 @@ bool ProgressWindowPrompt::waitForAnswer (const juce::String& title, const juce:
     }
     catch (const std::future_error&)
     {
-        return false; // the box went away unanswered
+        return Answer::cancel; // the box went away unanswered
     }
 }
 
@@ -98,7 +111,10 @@ void ProgressWindowPrompt::showWarning (const juce::String& title, const juce::S
     }
     juce::MessageManager::callAsync ([title, message]
     {
-        juce::NativeMessageBox::showMessageBoxAsync (juce::MessageBoxIconType::WarningIcon, title, message);
+        if (hasScreen())
+            juce::NativeMessageBox::showMessageBoxAsync (juce::MessageBoxIconType::WarningIcon, title, message);
+        else
+            HeadlessPrompt().showWarning (title, message);
     });
 }
 

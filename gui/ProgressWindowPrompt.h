@@ -20,6 +20,10 @@ public:
     /** True when a message thread exists and there is a display to show windows on. */
     static bool canShowWindows();
 
+    /** True when JUCE found a screen on the display; a DISPLAY that names no reachable server has none.
+        Message thread only. */
+    static bool hasScreen();
+
     void jobStarted (const juce::String& title) override;
     void setStatus (const juce::String& text) override;
     bool askOkCancel (const juce::String& title, const juce::String& message) override;
@@ -28,7 +32,8 @@ public:
     void jobFinished() override;
 
 private:
-    bool waitForAnswer (const juce::String& title, const juce::String& message);
+    enum class Answer { ok, cancel, noScreen };
+    Answer waitForAnswer (const juce::String& title, const juce::String& message);
 
     // Shared with the message thread, which lets it go last: a host may destroy the prompt elsewhere.
     std::shared_ptr<ProgressWindow> window;

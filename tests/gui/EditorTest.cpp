@@ -204,6 +204,20 @@ TEST_F (EditorTest, OverlappingClickGoesToReverse)
             EXPECT_EQ (editor->getComponentAt (x, y), &child (reverseBtn)) << x << ", " << y;
 }
 
+TEST_F (EditorTest, SampleWithoutAPitchKeepsPitchAndResolution)
+{
+    openEditor();
+    processor.getParameterSet().set ("Sample Pitch", 330.0, nullptr);
+    processor.getParameterSet().set ("Frequency Resolution", 264.0, nullptr);
+    const auto constant = writeTone ("constant.wav", 0.0);
+
+    editor->loadSampleFile (constant);
+    pumpFor (1000);
+    EXPECT_EQ (juce::String::fromUTF8 (parameter ("Last Sample Path").getDisplayText().c_str()), constant.getFullPathName());
+    EXPECT_DOUBLE_EQ (parameter ("Sample Pitch").getValue(), 330.0);
+    EXPECT_DOUBLE_EQ (parameter ("Frequency Resolution").getValue(), 264.0);
+}
+
 TEST_F (EditorTest, UnreadableFileStoresItsPathAndKeepsPitchAndResolution)
 {
     processor.installPartials ({ testpartials::steadyPartial (440.0, 0.5, 0.0, 0.5, 0.01) });
