@@ -165,13 +165,14 @@ void ConcurrentParameterSet::drainHeld (uint64_t numEvents)
 {
     drainingThread.store (std::this_thread::get_id(), std::memory_order_relaxed);
     drainLimit = numEvents;
-    for (uint64_t done = 0; done != drainLimit;)
+    uint64_t done = 0;
+    do
     {
         done = drainLimit;
         realtimeDispatcher.processThrough (done);
-    }
-    for (const auto& slot : hostSlots)
-        slot->applyPending (*this);
+        for (const auto& slot : hostSlots)
+            slot->applyPending (*this);
+    } while (done != drainLimit);
     drainingThread.store (std::thread::id(), std::memory_order_relaxed);
     draining.store (false, std::memory_order_release);
 }
