@@ -4,6 +4,7 @@
 #include "DataParameter.h"
 #include "ScaledEvent.h"
 
+#include <algorithm>
 #include <chrono>
 
 namespace veldrin
@@ -46,17 +47,21 @@ bool ConcurrentParameterSet::processRealtimeEvents()
 {
     if (draining.exchange (true, std::memory_order_acquire))
         return false;
-    drainHeld();
+    drainHeld (realtimeDispatcher.getNumEnqueued());
     return true;
 }
 
 void ConcurrentParameterSet::flushRealtimeEvents()
 {
+    const uint64_t queued = realtimeDispatcher.getNumEnqueued();
     if (drainingThread.load (std::memory_order_relaxed) == std::this_thread::get_id())
+    {
+        drainLimit = std::max (drainLimit, queued);
         return;
+    }
     while (draining.exchange (true, std::memory_order_acquire))
         std::this_thread::yield();
-    drainHeld();
+    drainHeld (queued);
 }
 
 void ConcurrentParameterSet::setScaledFromHost (size_t index, double scaledValue)
@@ -154,12 +159,20 @@ void ConcurrentParameterSet::schedule (Event* event)
         flushRealtimeEvents();
 }
 
-void ConcurrentParameterSet::drainHeld()
+// Bounded by the events counted before it began, so producers that keep pace cannot hold it;
+// only requests from its own observers (on this thread) raise the limit while it runs.
+void ConcurrentParameterSet::drainHeld (uint64_t numEvents)
 {
     drainingThread.store (std::this_thread::get_id(), std::memory_order_relaxed);
-    realtimeDispatcher.process();
-    for (const auto& slot : hostSlots)
-        slot->applyPending (*this);
+    drainLimit = numEvents;
+    uint64_t done = 0;
+    do
+    {
+        done = drainLimit;
+        realtimeDispatcher.processThrough (done);
+        for (const auto& slot : hostSlots)
+            slot->applyPending (*this);
+    } while (done != drainLimit);
     drainingThread.store (std::thread::id(), std::memory_order_relaxed);
     draining.store (false, std::memory_order_release);
 }

@@ -7,6 +7,7 @@
 
 #include <atomic>
 #include <cstddef>
+#include <cstdint>
 #include <unordered_map>
 #include <memory>
 #include <mutex>
@@ -36,13 +37,15 @@ public:
     /** As ParameterSet::clear; only while no change is in flight. */
     void clear() override;
 
-    /** The audio thread's drain: applies queued events, then pending host changes (a request
-        supersedes a host change of the same parameter made before it). Never
-        waits: returns false, leaving everything for the next call, when another thread drains. */
+    /** The audio thread's drain: applies the events queued before it began (later ones wait for
+        the next call, in order), then pending host changes (a request supersedes a host change of
+        the same parameter made before it). Never waits: returns false, leaving everything for the
+        next call, when another thread drains. */
     virtual bool processRealtimeEvents();
 
-    /** The drain for other threads: waits for a drain in progress, then drains. Inside a drain on
-        the same thread it returns at once and leaves the work to that drain or the next one. */
+    /** The drain for other threads: waits for a drain in progress, then applies the events queued
+        before the call and pending host changes. Inside a drain on the same thread it returns at
+        once and that drain takes the events queued so far too. */
     void flushRealtimeEvents();
 
     /** Requests scaledValue for the parameter at index (out of range: nothing) without locking or
@@ -79,7 +82,7 @@ public:
     void schedule (Event* event) override;
 
 private:
-    void drainHeld();
+    void drainHeld (uint64_t numEvents);
     void discard (Event* event);
 
     std::vector<std::unique_ptr<HostValueSlot>> hostSlots;
@@ -87,6 +90,7 @@ private:
     std::mutex producerMutex;
     std::atomic<bool> draining { false };
     std::atomic<std::thread::id> drainingThread;
+    uint64_t drainLimit = 0;
     EventDispatcher asyncDispatcher;
     EventDispatcher realtimeDispatcher;
     std::thread dispatcherThread;

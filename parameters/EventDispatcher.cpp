@@ -25,6 +25,7 @@ EventDispatcher::~EventDispatcher()
 void EventDispatcher::enqueue (Event* event)
 {
     queue.push (event);
+    numEnqueued.fetch_add (1, std::memory_order_release);
 }
 
 void EventDispatcher::wake() noexcept
@@ -34,10 +35,18 @@ void EventDispatcher::wake() noexcept
 
 void EventDispatcher::process()
 {
+    processThrough (getNumEnqueued());
+}
+
+void EventDispatcher::processThrough (uint64_t count)
+{
     Event* event = nullptr;
-    while (! killed.load() && queue.pop (event))
+    while (numTaken < count && ! killed.load() && queue.pop (event))
+    {
+        ++numTaken;
         if (event != nullptr)
             dispatch (event);
+    }
 }
 
 void EventDispatcher::dispatchLoop()

@@ -4,6 +4,7 @@
 #include "WakeSignal.h"
 
 #include <atomic>
+#include <cstdint>
 
 namespace veldrin
 {
@@ -27,12 +28,20 @@ public:
     /** Appends event to the queue; one producing thread at a time. */
     void enqueue (Event* event);
 
+    /** How many events have been enqueued since construction; any thread. */
+    uint64_t getNumEnqueued() const noexcept { return numEnqueued.load (std::memory_order_acquire); }
+
     /** Wakes dispatchLoop; lock-free, safe on the audio thread. */
     void wake() noexcept;
 
-    /** Drains the queue once (a non-realtime dispatcher stops early when killed); one consuming
-        thread at a time. */
+    /** Handles the events queued when it began; later ones wait for the next call, so producers
+        that keep pace cannot hold it (a non-realtime dispatcher stops early when killed). One
+        consuming thread at a time. */
     void process();
+
+    /** Handles queued events, oldest first, until count events (a getNumEnqueued reading) have
+        left the queue since construction; nothing when that many already have. As process. */
+    void processThrough (uint64_t count);
 
     /** Entry function of the non-realtime thread: sets running, then processes on every wake
         until killed. */
@@ -51,6 +60,8 @@ private:
 
     WakeSignal wakeSignal;
     EventQueue queue;
+    std::atomic<uint64_t> numEnqueued { 0 };
+    uint64_t numTaken = 0;
     EventScheduler* const scheduler;
     const bool realtime;
     std::atomic<bool> running { false };

@@ -166,16 +166,22 @@ TEST_F (Dispatch, RequestsFromARealtimeObserverJoinTheDrainInProgress)
     {
         ConcurrentParameterSet* set;
         Parameter* target;
+        double value;
         bool isRealtimePriority() const override { return true; }
-        void onParameterUpdated (const Parameter*) override { set->set (target, 900.0, nullptr); }
+        void onParameterUpdated (const Parameter*) override { set->set (target, value, nullptr); }
     } chained;
     chained.set = set.get();
     chained.target = pitch;
     reverse->addObserver (&chained);
     set->enableDirectDispatch();
 
+    chained.value = 900.0;
     set->set (reverse, 1.0, nullptr);
     EXPECT_EQ (pitch->getValue(), 900.0);
+
+    chained.value = 800.0;
+    set->setScaledFromHost (2, 0.0);
+    EXPECT_EQ (pitch->getValue(), 800.0) << "a request made while a host change is applied";
     reverse->removeObserver (&chained);
 }
 

@@ -158,3 +158,111 @@ TEST_P (Stress, EveryRequestIsAppliedAnnouncedAndFreed)
 
 INSTANTIATE_TEST_SUITE_P (DirectDispatch, Stress, testing::Bool());
 } // namespace
+
+namespace
+{
+constexpr int numProducers = 3;
+
+/** Records, per parameter, the values a drain applies; the first notification after arm waits
+    until the producers have requested more (or have all finished), so that a drain that does not
+    stop at the events it found would see them. */
+class SequenceObserver : public ParameterObserver
+{
+public:
+    SequenceObserver (Parameter* const (&watched)[numProducers], std::atomic<long>& requestTally,
+                      std::atomic<int>& finishedTally)
+        : parameters (watched), requests (requestTally), finished (finishedTally)
+    {
+    }
+
+    bool isRealtimePriority() const override { return true; }
+
+    void onParameterUpdated (const Parameter* parameter) override
+    {
+        if (armed.exchange (false))
+        {
+            const long target = requests.load() + 200;
+            while (requests.load() < target && finished.load() < numProducers)
+                std::this_thread::yield();
+        }
+        for (int i = 0; i < numProducers; ++i)
+            if (parameter == parameters[i])
+                values[i].push_back (parameter->getValue());
+        ++handled;
+    }
+
+    /** True when every parameter saw 1, 2, 3, ... in order, nothing skipped. */
+    bool sequencesAreUnbroken() const
+    {
+        for (const auto& sequence : values)
+            for (size_t k = 0; k < sequence.size(); ++k)
+                if (sequence[k] != double (k + 1))
+                    return false;
+        return true;
+    }
+
+    Parameter* const (&parameters)[numProducers];
+    std::atomic<long>& requests;
+    std::atomic<int>& finished;
+    std::vector<double> values[numProducers];
+    long handled = 0;
+    std::atomic<bool> armed { false };
+};
+
+class BoundedDrain : public testing::TestWithParam<bool> {};
+
+TEST_P (BoundedDrain, HandlesOnlyTheEventsQueuedWhenItBeganWhileProducersKeepWriting)
+{
+    const bool flush = GetParam();
+    constexpr long maxRequestsPerProducer = 20000;
+    ConcurrentParameterSet set;
+    Parameter* parameters[numProducers];
+    for (int i = 0; i < numProducers; ++i)
+        parameters[i] = set.add (new FrequencyParameter ("P" + std::to_string (i), 1.0, 1.0e9, 1.0e9));
+    std::atomic<long> requests { 0 };
+    std::atomic<int> finished { 0 };
+    SequenceObserver observer (parameters, requests, finished);
+    for (Parameter* parameter : parameters)
+        parameter->addObserver (&observer);
+
+    std::atomic<bool> stop { false };
+    std::vector<std::thread> producers;
+    for (Parameter* parameter : parameters)
+        producers.emplace_back ([&, parameter] {
+            for (long k = 1; k <= maxRequestsPerProducer && ! stop.load(); ++k)
+            {
+                set.set (parameter, double (k), nullptr);
+                ++requests;
+            }
+            ++finished;
+        });
+    ASSERT_TRUE (waitUntil ([&] { return requests.load() >= 1000; }));
+
+    const auto drain = [&] {
+        const long requestedAtStart = requests.load();
+        observer.armed = true;
+        if (flush)
+            set.flushRealtimeEvents();
+        else
+            EXPECT_TRUE (set.processRealtimeEvents());
+        // Every request that had returned is handled; of the ones under way (at most one per
+        // producer) some may be; nothing requested after the start is.
+        EXPECT_GE (observer.handled, requestedAtStart);
+        EXPECT_LE (observer.handled, requestedAtStart + numProducers);
+    };
+    drain();
+    drain();
+
+    stop = true;
+    for (auto& producer : producers)
+        producer.join();
+    set.flushRealtimeEvents();
+    EXPECT_EQ (observer.handled, requests.load());
+    EXPECT_TRUE (observer.sequencesAreUnbroken());
+    for (Parameter* parameter : parameters)
+        parameter->removeObserver (&observer);
+}
+
+INSTANTIATE_TEST_SUITE_P (AudioBlockAndFlush, BoundedDrain, testing::Bool(),
+                          [] (const auto& info) { return info.param ? "Flush" : "AudioBlock"; });
+} // namespace
