@@ -1,6 +1,7 @@
 #include "analysis/HeadlessPrompt.h"
 #include "analysis/SampleAnalyzer.h"
 #include "AllocationLimit.h"
+#include "PartialMeasures.h"
 #include "RecordingPrompt.h"
 #include "SampleFiles.h"
 
@@ -52,21 +53,8 @@ Sound soundOf (const Loris::PartialList& partials)
     return result;
 }
 
-double meanFrequency (const Loris::Partial& partial)
-{
-    double sum = 0.0;
-    for (const auto& [time, bp] : partial)
-        sum += bp.frequency();
-    return sum / static_cast<double> (partial.numBreakpoints());
-}
-
-double peakAmplitude (const Loris::Partial& partial)
-{
-    double peak = 0.0;
-    for (const auto& [time, bp] : partial)
-        peak = std::max (peak, bp.amplitude());
-    return peak;
-}
+using partialmeasures::meanFrequency;
+using partialmeasures::peakAmplitude;
 
 const Loris::Partial& loudest (const Loris::PartialList& partials)
 {

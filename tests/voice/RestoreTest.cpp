@@ -4,6 +4,7 @@
 #include "parameters/Parameter.h"
 
 #include "tests/analysis/CompletionEvent.h"
+#include "tests/analysis/PartialMeasures.h"
 #include "tests/analysis/SampleFiles.h"
 #include "tests/gui/MessagePump.h"
 #include "tests/host/HostedState.h"
@@ -122,21 +123,8 @@ private:
     std::atomic<bool> held { false };
 };
 
-double meanFrequency (const Loris::Partial& partial)
-{
-    double sum = 0.0;
-    for (const auto& [time, bp] : partial)
-        sum += bp.frequency();
-    return sum / static_cast<double> (partial.numBreakpoints());
-}
-
-double peakAmplitude (const Loris::Partial& partial)
-{
-    double peak = 0.0;
-    for (const auto& [time, bp] : partial)
-        peak = std::max (peak, bp.amplitude());
-    return peak;
-}
+using partialmeasures::meanFrequency;
+using partialmeasures::peakAmplitude;
 
 /** The mean frequency of the loudest partial; 0 without partials. */
 double loudestFrequency (const Loris::PartialList& partials)
