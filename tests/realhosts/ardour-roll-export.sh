@@ -40,10 +40,21 @@ xml = f'<Glossolaria SamplePitch="523.25" FrequencyResolution="418.6" LastSample
 open(sys.argv[2], 'wb').write(struct.pack('<II', 0x21324356, len(xml)) + xml + b'\0')
 PY
 
+# GCC's sanitizer runtime, preloaded, starts in the first malloc, which in Ardour comes from a library
+# constructor holding gettext's lock; the runtime then looks up swift_demangle, and reading the
+# failed look-up's message takes that lock again: it hangs. A library that defines the name spares it.
+preload=""
+if [ -n "$runtime" ]; then
+  echo 'char *swift_demangle (void) { return 0; }' > "$work/swift-demangle.c"
+  cc -shared -fPIC -nostdlib -o "$work/swift-demangle.so" "$work/swift-demangle.c" \
+    || { echo "ardour-roll-export: cannot build the look-up stand-in" >&2; exit 1; }
+  preload="$runtime:$work/swift-demangle.so"
+fi
+
 # Ardour's runtime settings, as its ardour7-lua launcher makes them.
 ardour() {
   LD_LIBRARY_PATH=/usr/lib/ardour7 ARDOUR_DATA_PATH=/usr/share/ardour7 ARDOUR_CONFIG_PATH=/etc/ardour7 \
-    ARDOUR_DLL_PATH=/usr/lib/ardour7 VAMP_PATH=/usr/lib/ardour7/vamp LD_PRELOAD="$runtime" "$@"
+    ARDOUR_DLL_PATH=/usr/lib/ardour7 VAMP_PATH=/usr/lib/ardour7/vamp LD_PRELOAD="$preload" "$@"
 }
 export ASAN_OPTIONS="detect_leaks=0:handle_abort=1" UBSAN_OPTIONS="print_stacktrace=1"
 export TRACKS=$tracks
