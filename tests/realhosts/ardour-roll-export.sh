@@ -3,10 +3,12 @@
 # plug-in on eight MIDI tracks, each restored on a flute note and fed notes by a generator: every
 # run loads the session, rolls, stops and exports. Counts the runs that fail and keeps each run's
 # log and sanitizer reports. For a sanitizer build of the plug-in, pass the runtime to preload
-# (Ardour itself is not built with it). About a minute per run with a sanitizer build.
+# (Ardour itself is not built with it). About 10-30 s per run, plus a minute to set up.
 # Usage: ardour-roll-export.sh lv2|vst3 BUNDLE WORK_FOLDER [RUNS] [SANITIZER_RUNTIME]
 #   BUNDLE: the folder holding Glossolaria.lv2, or the Glossolaria.vst3 bundle.
 # Environment: TRACKS (default 8).
+# Ardour 7.3 itself corrupts its heap in this export in about a quarter of the runs, with its own
+# synth instead of this plug-in too; the plug-in's sanitizer reports are what tell its faults apart.
 set -uo pipefail
 # Without DISPLAY, JUCE still tries display :0, and Xlib ends a client whose server goes away (such
 # as another test's virtual display): as root, hide the machine's X servers from the run.
@@ -40,10 +42,21 @@ xml = f'<Glossolaria SamplePitch="523.25" FrequencyResolution="418.6" LastSample
 open(sys.argv[2], 'wb').write(struct.pack('<II', 0x21324356, len(xml)) + xml + b'\0')
 PY
 
+# GCC's sanitizer runtime, preloaded, starts in the first malloc, which in Ardour comes from a library
+# constructor holding gettext's lock; the runtime then looks up swift_demangle, and reading the
+# failed look-up's message takes that lock again: it hangs. A library that defines the name spares it.
+preload=""
+if [ -n "$runtime" ]; then
+  echo 'char *swift_demangle (void) { return 0; }' > "$work/swift-demangle.c"
+  cc -shared -fPIC -nostdlib -o "$work/swift-demangle.so" "$work/swift-demangle.c" \
+    || { echo "ardour-roll-export: cannot build the look-up stand-in" >&2; exit 1; }
+  preload="$runtime:$work/swift-demangle.so"
+fi
+
 # Ardour's runtime settings, as its ardour7-lua launcher makes them.
 ardour() {
   LD_LIBRARY_PATH=/usr/lib/ardour7 ARDOUR_DATA_PATH=/usr/share/ardour7 ARDOUR_CONFIG_PATH=/etc/ardour7 \
-    ARDOUR_DLL_PATH=/usr/lib/ardour7 VAMP_PATH=/usr/lib/ardour7/vamp LD_PRELOAD="$runtime" "$@"
+    ARDOUR_DLL_PATH=/usr/lib/ardour7 VAMP_PATH=/usr/lib/ardour7/vamp LD_PRELOAD="$preload" "$@"
 }
 export ASAN_OPTIONS="detect_leaks=0:handle_abort=1" UBSAN_OPTIONS="print_stacktrace=1"
 export TRACKS=$tracks
