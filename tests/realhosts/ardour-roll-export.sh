@@ -3,10 +3,12 @@
 # plug-in on eight MIDI tracks, each restored on a flute note and fed notes by a generator: every
 # run loads the session, rolls, stops and exports. Counts the runs that fail and keeps each run's
 # log and sanitizer reports. For a sanitizer build of the plug-in, pass the runtime to preload
-# (Ardour itself is not built with it). About a minute per run with a sanitizer build.
+# (Ardour itself is not built with it). About 10-30 s per run, plus a minute to set up.
 # Usage: ardour-roll-export.sh lv2|vst3 BUNDLE WORK_FOLDER [RUNS] [SANITIZER_RUNTIME]
 #   BUNDLE: the folder holding Glossolaria.lv2, or the Glossolaria.vst3 bundle.
 # Environment: TRACKS (default 8).
+# Ardour 7.3 itself corrupts its heap in this export in about a quarter of the runs, with its own
+# synth instead of this plug-in too; the plug-in's sanitizer reports are what tell its faults apart.
 set -uo pipefail
 # Without DISPLAY, JUCE still tries display :0, and Xlib ends a client whose server goes away (such
 # as another test's virtual display): as root, hide the machine's X servers from the run.
