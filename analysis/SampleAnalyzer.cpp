@@ -137,12 +137,7 @@ SampleAnalyzer::Ticket SampleAnalyzer::launch (const Settings& settings, std::fu
     }
     endActiveRun();
 
-    runSettings = settings;
-    runPath = settings.filePath;
-    runResolution = boundedResolution (settings.frequencyResolution);
-    runPitch = settings.samplePitch;
-    runReverse = settings.reverse;
-    runFromSavedState = settings.fromSavedState;
+    runInputs = settings;
     runTicket = ticket;
     finishedCallback = std::move (onFinished);
     runNumber = runCounter.load();
@@ -171,7 +166,7 @@ void SampleAnalyzer::run()
     samples.clear();
     sampleRate = 0.0;
     Outcome ended = Outcome::noFile;
-    if (runPath.isNotEmpty())
+    if (runInputs.filePath.isNotEmpty())
     {
         prompt->jobStarted (title);
         ended = loadAndAnalyze();
@@ -195,7 +190,7 @@ void SampleAnalyzer::settle (Ticket ticket, Outcome ended)
     if (ended == Outcome::analysed)
     {
         partials = std::move (result);
-        partialsSettings = runSettings;
+        partialsSettings = runInputs;
     }
     outcome = ended;
     settledTicket = ticket;
@@ -210,7 +205,7 @@ SampleAnalyzer::Outcome SampleAnalyzer::loadAndAnalyze()
         if (const auto failure = loadSample (problem))
         {
             if (*failure != Outcome::stopped)
-                prompt->showWarning (warningTitle, loadFailureText + (problem.isEmpty() ? juce::String() : "\n" + runPath + " " + problem));
+                prompt->showWarning (warningTitle, loadFailureText + (problem.isEmpty() ? juce::String() : "\n" + runInputs.filePath + " " + problem));
             return *failure;
         }
         if (threadShouldExit())
@@ -235,12 +230,12 @@ SampleAnalyzer::Outcome SampleAnalyzer::loadAndAnalyze()
 
 std::optional<SampleAnalyzer::Outcome> SampleAnalyzer::loadSample (juce::String& problem)
 {
-    if (! juce::File::isAbsolutePath (runPath))
+    if (! juce::File::isAbsolutePath (runInputs.filePath))
     {
         problem = "is not a full path";
         return Outcome::loadFailed;
     }
-    const auto reader = SampleFile::open (formatManager, juce::File (runPath), &problem);
+    const auto reader = SampleFile::open (formatManager, juce::File (runInputs.filePath), &problem);
     if (reader == nullptr)
         return Outcome::loadFailed;
 
@@ -262,9 +257,9 @@ std::optional<SampleAnalyzer::Outcome> SampleAnalyzer::loadSample (juce::String&
 // A restored state was saved with its sample, so a prompt that cannot ask loads it and says so.
 bool SampleAnalyzer::agreesToLoadLongSample (double seconds)
 {
-    if (! runFromSavedState)
+    if (! runInputs.fromSavedState)
         return prompt->askOkCancel (questionTitle, questionText);
-    const auto notice = "Glossolaria loads " + runPath + " (" + juce::String (seconds, 1) + " s) without asking: it is longer than "
+    const auto notice = "Glossolaria loads " + runInputs.filePath + " (" + juce::String (seconds, 1) + " s) without asking: it is longer than "
                         + juce::String (AnalysisPrompt::longSampleSeconds) + " seconds, but the restored state was saved with it.";
     return prompt->askAboutRestoredLongSample (questionTitle, questionText, notice);
 }
@@ -288,7 +283,7 @@ juce::String SampleAnalyzer::readMono (juce::AudioFormatReader& reader)
         mergeToMono (block, frames, samples.data() + start);
     }
 
-    if (runReverse)
+    if (runInputs.reverse)
         std::reverse (samples.begin(), samples.end());
     return {};
 }
@@ -298,12 +293,13 @@ void SampleAnalyzer::analyzeLoadedSample()
     prompt->setStatus ("Anayzing sample...");
 
     // The channelizer rejects a pitch <= 0 but would label every partial 0 for a NaN or infinite one.
-    if (! std::isfinite (runPitch))
+    if (! std::isfinite (runInputs.samplePitch))
         throw std::invalid_argument ("Sample pitch must be a finite frequency.");
 
     // Both are made before the long analysis so that bad settings fail at once.
-    Loris::Analyzer analyzer (runResolution, 2.0 * runResolution);
-    const Loris::Channelizer channelizer (runPitch, 0.0);
+    const double resolution = boundedResolution (runInputs.frequencyResolution);
+    Loris::Analyzer analyzer (resolution, 2.0 * resolution);
+    const Loris::Channelizer channelizer (runInputs.samplePitch, 0.0);
     analyzer.analyze (samples, sampleRate);
 
     Loris::PartialList result;

@@ -129,12 +129,7 @@ private:
 
     // One start or stop at a time. The run's inputs are written under it while no run is active.
     std::mutex launchMutex;
-    juce::String runPath;
-    double runResolution = 40.0;
-    double runPitch = 440.0;
-    bool runReverse = false;
-    bool runFromSavedState = false;
-    Settings runSettings;
+    Settings runInputs;
     Ticket runTicket = 0;
     std::function<void()> finishedCallback;
     unsigned int runNumber = 0;
