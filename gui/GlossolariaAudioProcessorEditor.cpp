@@ -1,7 +1,7 @@
 #include "GlossolariaAudioProcessorEditor.h"
 
 #include "GlossolariaResources.h"
-#include "ProgressWindowPrompt.h"
+#include "ProgressWindow.h"
 #include "analysis/SampleFile.h"
 #include "parameters/Parameter.h"
 #include "plugin/GlossolariaAudioProcessor.h"
@@ -313,7 +313,7 @@ void GlossolariaAudioProcessorEditor::pitchEstimated (double pitch)
 {
     if (! (pitch > 0.0))
     {
-        if (ProgressWindowPrompt::hasScreen())
+        if (ProgressWindow::hasScreen())
             juce::NativeMessageBox::showMessageBoxAsync (juce::MessageBoxIconType::WarningIcon, "Ooops...",
                                                          sampleLbl->getText() + ": no pitch found from 50 Hz to 10 kHz. "
                                                          "Pitch and Resolution stay as they were; set Pitch by hand.");

@@ -5,6 +5,12 @@ namespace
 constexpr int refreshMilliseconds = 100;
 } // namespace
 
+// JUCE places every window relative to a screen and has none when the display could not be opened.
+bool ProgressWindow::hasScreen()
+{
+    return juce::Desktop::getInstance().getDisplays().getPrimaryDisplay() != nullptr;
+}
+
 ProgressWindow::~ProgressWindow()
 {
     stopTimer();
@@ -64,10 +70,9 @@ void ProgressWindow::timerCallback()
         window->setMessage (text);
 }
 
-// A DISPLAY that names no reachable server leaves JUCE without a screen to place a window on.
 void ProgressWindow::openWindow (const juce::String& title)
 {
-    if (juce::Desktop::getInstance().getDisplays().getPrimaryDisplay() == nullptr)
+    if (! hasScreen())
         return;
     window.reset (juce::LookAndFeel::getDefaultLookAndFeel().createAlertWindow (
         title, {}, {}, {}, {}, juce::MessageBoxIconType::NoIcon, 0, nullptr));

@@ -41,29 +41,25 @@ void ProgressWindowPrompt::setStatus (const juce::String& text)
     window->setStatus (text);
 }
 
-bool ProgressWindowPrompt::hasScreen()
-{
-    return juce::Desktop::getInstance().getDisplays().getPrimaryDisplay() != nullptr;
-}
-
 bool ProgressWindowPrompt::askOkCancel (const juce::String& title, const juce::String& message)
 {
-    if (! showsWindows)
-        return headless.askOkCancel (title, message);
-    window->setAsking (true);
-    const auto answer = waitForAnswer (title, message);
-    window->setAsking (false);
+    const auto answer = showsWindows ? ask (title, message) : Answer::noScreen;
     return answer == Answer::noScreen ? headless.askOkCancel (title, message) : answer == Answer::ok;
 }
 
 bool ProgressWindowPrompt::askAboutRestoredLongSample (const juce::String& title, const juce::String& message, const juce::String& notice)
 {
-    if (! showsWindows)
-        return headless.askAboutRestoredLongSample (title, message, notice);
+    const auto answer = showsWindows ? ask (title, message) : Answer::noScreen;
+    return answer == Answer::noScreen ? headless.askAboutRestoredLongSample (title, message, notice) : answer == Answer::ok;
+}
+
+// The progress window steps aside while the question is open.
+ProgressWindowPrompt::Answer ProgressWindowPrompt::ask (const juce::String& title, const juce::String& message)
+{
     window->setAsking (true);
     const auto answer = waitForAnswer (title, message);
     window->setAsking (false);
-    return answer == Answer::noScreen ? headless.askAboutRestoredLongSample (title, message, notice) : answer == Answer::ok;
+    return answer;
 }
 
 // The box only captures what it owns, so it may outlive both the job and this prompt.
@@ -73,7 +69,7 @@ ProgressWindowPrompt::Answer ProgressWindowPrompt::waitForAnswer (const juce::St
     auto reply = answer->get_future();
     const bool posted = juce::MessageManager::callAsync ([answer, title, message]
     {
-        if (! hasScreen())
+        if (! ProgressWindow::hasScreen())
         {
             answer->set_value (Answer::noScreen);
             return;
@@ -111,7 +107,7 @@ void ProgressWindowPrompt::showWarning (const juce::String& title, const juce::S
     }
     juce::MessageManager::callAsync ([title, message]
     {
-        if (hasScreen())
+        if (ProgressWindow::hasScreen())
             juce::NativeMessageBox::showMessageBoxAsync (juce::MessageBoxIconType::WarningIcon, title, message);
         else
             HeadlessPrompt().showWarning (title, message);

@@ -20,10 +20,6 @@ public:
     /** True when a message thread exists and there is a display to show windows on. */
     static bool canShowWindows();
 
-    /** True when JUCE found a screen on the display; a DISPLAY that names no reachable server has none.
-        Message thread only. */
-    static bool hasScreen();
-
     void jobStarted (const juce::String& title) override;
     void setStatus (const juce::String& text) override;
     bool askOkCancel (const juce::String& title, const juce::String& message) override;
@@ -33,6 +29,7 @@ public:
 
 private:
     enum class Answer { ok, cancel, noScreen };
+    Answer ask (const juce::String& title, const juce::String& message);
     Answer waitForAnswer (const juce::String& title, const juce::String& message);
 
     // Shared with the message thread, which lets it go last: a host may destroy the prompt elsewhere.
