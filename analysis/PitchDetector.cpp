@@ -63,8 +63,7 @@ void PitchDetector::configure()
 
     lowPassFilter.setCoefficients (juce::IIRCoefficients::makeLowPass (sampleRate, maxFrequency));
     highPassFilter.setCoefficients (juce::IIRCoefficients::makeHighPass (sampleRate, minFrequency));
-    lowPassFilter.reset();
-    highPassFilter.reset();
+    resetFilters();
     segmentLength = 2 * static_cast<int> (maxLag);
     correlation.assign (static_cast<std::size_t> (segmentLength), 0.0f);
 }
