@@ -181,7 +181,8 @@ public:
     {
         if (armed.exchange (false))
         {
-            const long target = requests.load() + 200;
+            requestsAtFirstEvent = requests.load();
+            const long target = requestsAtFirstEvent + 200;
             while (requests.load() < target && finished.load() < numProducers)
                 std::this_thread::yield();
         }
@@ -206,6 +207,7 @@ public:
     std::atomic<int>& finished;
     std::vector<double> values[numProducers];
     long handled = 0;
+    long requestsAtFirstEvent = 0; // read when an armed drain handles its first event
     std::atomic<bool> armed { false };
 };
 
@@ -245,10 +247,11 @@ TEST_P (BoundedDrain, HandlesOnlyTheEventsQueuedWhenItBeganWhileProducersKeepWri
             set.flushRealtimeEvents();
         else
             EXPECT_TRUE (set.processRealtimeEvents());
-        // Every request that had returned is handled; of the ones under way (at most one per
-        // producer) some may be; nothing requested after the start is.
+        // Every request that had returned is handled. The drain counts its events before it
+        // handles the first, so it takes at most the requests that had returned by then and one
+        // under way per producer; the 200 made while it stalls in its first event wait.
         EXPECT_GE (observer.handled, requestedAtStart);
-        EXPECT_LE (observer.handled, requestedAtStart + numProducers);
+        EXPECT_LE (observer.handled, observer.requestsAtFirstEvent + numProducers);
     };
     drain();
     drain();
