@@ -11,6 +11,10 @@ public:
 
     virtual ~AnalysisPrompt() = default;
 
+    /** True when the prompt shows windows now, on the message thread: a run started there must not
+        be waited for there. */
+    virtual bool needsMessageThread() const { return false; }
+
     /** A run has begun; a progress window may appear with this title. */
     virtual void jobStarted (const juce::String& title) = 0;
 

@@ -78,6 +78,12 @@ void SampleAnalyzer::setPrompt (std::unique_ptr<AnalysisPrompt> newPrompt)
     prompt = newPrompt != nullptr ? std::move (newPrompt) : std::make_unique<HeadlessPrompt>();
 }
 
+bool SampleAnalyzer::mustNotWaitHere()
+{
+    const std::lock_guard<std::mutex> hold (launchMutex);
+    return prompt->needsMessageThread() && juce::MessageManager::existsAndIsCurrentThread();
+}
+
 SampleAnalyzer::Ticket SampleAnalyzer::startAnalysis (const Settings& settings)
 {
     return launch (settings, nullptr);

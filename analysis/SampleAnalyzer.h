@@ -67,6 +67,10 @@ public:
     /** Replaces how the job talks to the user; nullptr restores a HeadlessPrompt. Not while a run is active. */
     void setPrompt (std::unique_ptr<AnalysisPrompt> newPrompt);
 
+    /** True when a run started on this thread must not be waited for here: the prompt shows its
+        windows on the message thread, and this is it. Then use runAsync(). */
+    bool mustNotWaitHere();
+
     /** Starts a run of these settings on the job's thread. A run still active is asked to stop and
         waited for first. */
     Ticket startAnalysis (const Settings& settings);

@@ -3,17 +3,13 @@
 #include "GlossolariaResources.h"
 #include "ProgressWindow.h"
 #include "analysis/SampleFile.h"
-#include "parameters/Parameter.h"
-#include "plugin/GlossolariaAudioProcessor.h"
-#include "plugin/Utf8Text.h"
+#include "analysis/Utf8Text.h"
+#include "parameters/InstrumentParameters.h"
 
 #include <optional>
 
 namespace
 {
-// The parameters the editor shows as they change.
-const char* const observedParameters[] = { "Sample Pitch", "Frequency Resolution", "Reverse", "Last Sample Path" };
-
 const juce::Colour transparentWhite (0x00ffffff);
 const juce::Colour editorHighlight (0x40ffffff);
 
@@ -66,19 +62,16 @@ std::optional<double> typedValue (const juce::String& text, const veldrin::Param
 }
 } // namespace
 
-GlossolariaAudioProcessorEditor::GlossolariaAudioProcessorEditor (GlossolariaAudioProcessor& owner,
-                                                                  veldrin::ConcurrentParameterSet* parameterSet,
-                                                                  veldrin::ResourceCache* resourceCache,
-                                                                  juce::AudioFormatManager* formats)
-    : juce::AudioProcessorEditor (owner),
-      instrument (owner),
+GlossolariaAudioProcessorEditor::GlossolariaAudioProcessorEditor (AnalysedInstrument& edited, veldrin::ResourceCache* resourceCache)
+    : juce::AudioProcessorEditor (edited.getProcessor()),
+      instrument (edited),
       resources (resourceCache),
-      parameters (parameterSet),
-      formatManager (formats),
-      pitchParameter (parameters->get ("Sample Pitch")),
-      resolutionParameter (parameters->get ("Frequency Resolution")),
-      reverseParameter (parameters->get ("Reverse")),
-      pathParameter (parameters->get ("Last Sample Path"))
+      parameters (&edited.getParameterSet()),
+      sampleChoice (edited.getParameterSet()),
+      pitchParameter (&parameters->get (InstrumentParameters::samplePitch)),
+      resolutionParameter (&parameters->get (InstrumentParameters::frequencyResolution)),
+      reverseParameter (&parameters->get (InstrumentParameters::reverse)),
+      pathParameter (&parameters->get (InstrumentParameters::lastSamplePath))
 {
     createChildren();
     backgroundImage = juce::ImageCache::getFromMemory (BinaryData::background_png, BinaryData::background_pngSize);
@@ -86,11 +79,12 @@ GlossolariaAudioProcessorEditor::GlossolariaAudioProcessorEditor (GlossolariaAud
     installLookAndFeel();
     configureButtons();
 
-    for (auto* observed : observedParameters)
-        parameters->get (observed)->addObserver (this);
+    for (auto* observed : { pitchParameter, resolutionParameter, reverseParameter, pathParameter })
+        observed->addObserver (this);
     for (auto* shown : { resolutionParameter, pitchParameter, pathParameter })
         showParameter (shown);
 
+    instrument.addAnalysisListener (this);
     showAnalysisState();
     setSize (300, 300);
 }
@@ -98,8 +92,9 @@ GlossolariaAudioProcessorEditor::GlossolariaAudioProcessorEditor (GlossolariaAud
 // Unregistered first, so that no notification is running or starts while the parts go.
 GlossolariaAudioProcessorEditor::~GlossolariaAudioProcessorEditor()
 {
-    for (auto* observed : observedParameters)
-        parameters->get (observed)->removeObserver (this);
+    instrument.removeAnalysisListener (this);
+    for (auto* observed : { pitchParameter, resolutionParameter, reverseParameter, pathParameter })
+        observed->removeObserver (this);
     pitchJob.stop();
     relay.cancel();
     chooser.reset();
@@ -114,13 +109,15 @@ GlossolariaAudioProcessorEditor::~GlossolariaAudioProcessorEditor()
     copyPitchBtn.reset();
     ledBtn.reset();
     reverseBtn.reset();
+    setLookAndFeel (nullptr);
 }
 
 void GlossolariaAudioProcessorEditor::createChildren()
 {
-    pitchKnob = shown (std::make_unique<veldrin::ImageKnobLarge> (parameters, "Sample Pitch", resources.get()));
+    pitchKnob = shown (std::make_unique<veldrin::ImageKnobLarge> (parameters, InstrumentParameters::samplePitch.name, resources.get()));
     pitchKnob->setName ("knob");
-    resolutionKnob = shown (std::make_unique<veldrin::ImageKnobLarge> (parameters, "Frequency Resolution", resources.get()));
+    resolutionKnob = shown (std::make_unique<veldrin::ImageKnobLarge> (parameters, InstrumentParameters::frequencyResolution.name,
+                                                                        resources.get()));
     resolutionKnob->setName ("knob");
 
     sampleLbl = shown (makeLabel ("sampleLbl"));
@@ -128,6 +125,7 @@ void GlossolariaAudioProcessorEditor::createChildren()
     analyzeBtn = shown (makeButton ("analyzeBtn"));
     pitchLbl = shown (makeLabel ("pitchLbl"));
     resolutionLbl = shown (makeLabel ("resolutionLbl"));
+    // The >>> button's name is "analyzeBtn" too: hosts and tests that find children by name rely on it.
     copyPitchBtn = shown (makeButton ("analyzeBtn"));
     ledBtn = shown (makeButton ("ledBtn"));
     setPictures (*ledBtn, BinaryData::led_off_png, BinaryData::led_off_pngSize, BinaryData::led_on_png, BinaryData::led_on_pngSize);
@@ -159,15 +157,14 @@ void GlossolariaAudioProcessorEditor::configureLabels()
     resolutionLbl->setColour (juce::Label::outlineColourId, transparentWhite);
 }
 
-// The default look-and-feel is shared by every component of the plug-in: its text editors get
-// no outline and a faint highlight.
+// The labels' text editors get no outline and a faint highlight; the editor's own look-and-feel
+// carries that to its children and leaves the rest of the process alone.
 void GlossolariaAudioProcessorEditor::installLookAndFeel()
 {
-    auto& defaults = juce::LookAndFeel::getDefaultLookAndFeel();
-    defaults.setColour (juce::TextEditor::focusedOutlineColourId, transparentWhite);
-    defaults.setColour (juce::TextEditor::outlineColourId, transparentWhite);
-    defaults.setColour (juce::TextEditor::highlightColourId, editorHighlight);
-    juce::LookAndFeel::setDefaultLookAndFeel (&defaults);
+    lookAndFeel.setColour (juce::TextEditor::focusedOutlineColourId, transparentWhite);
+    lookAndFeel.setColour (juce::TextEditor::outlineColourId, transparentWhite);
+    lookAndFeel.setColour (juce::TextEditor::highlightColourId, editorHighlight);
+    setLookAndFeel (&lookAndFeel);
 }
 
 void GlossolariaAudioProcessorEditor::configureButtons()
@@ -208,30 +205,29 @@ void GlossolariaAudioProcessorEditor::buttonClicked (juce::Button* button)
     else if (button == analyzeBtn.get())
         instrument.analyzeSample();
     else if (button == copyPitchBtn.get())
-        parameters->set ("Frequency Resolution", pitchParameter->getValue() * 0.8, nullptr);
+        sampleChoice.matchResolutionToPitch();
     else if (button == reverseBtn.get())
-        parameters->set ("Reverse", reverseBtn->getToggleState() ? 1.0 : 0.0, nullptr);
+        parameters->set (InstrumentParameters::reverse, reverseBtn->getToggleState() ? 1.0 : 0.0, nullptr);
 }
 
 void GlossolariaAudioProcessorEditor::labelTextChanged (juce::Label* label)
 {
     if (label == pitchLbl.get())
-        setFromLabel (*label, "Sample Pitch");
+        setFromLabel (*label, *pitchParameter);
     else if (label == resolutionLbl.get())
-        setFromLabel (*label, "Frequency Resolution");
+        setFromLabel (*label, *resolutionParameter);
 }
 
 // No sender: the editor hears of its own change and rewrites the label with the stored value.
 // Text without a number changes nothing, and the label shows the stored value at once.
-void GlossolariaAudioProcessorEditor::setFromLabel (juce::Label& label, const std::string& parameterName)
+void GlossolariaAudioProcessorEditor::setFromLabel (juce::Label& label, veldrin::Parameter& parameter)
 {
     if (label.isBeingEdited())
         return;
-    const auto* parameter = parameters->get (parameterName);
-    if (const auto value = typedValue (label.getText(), *parameter))
-        parameters->set (parameterName, *value, nullptr);
+    if (const auto value = typedValue (label.getText(), parameter))
+        parameters->set (&parameter, *value, nullptr);
     else
-        showParameter (parameter);
+        showParameter (&parameter);
 }
 
 void GlossolariaAudioProcessorEditor::onParameterUpdated (const veldrin::Parameter* parameter)
@@ -263,15 +259,19 @@ void GlossolariaAudioProcessorEditor::showPendingChanges()
 
 void GlossolariaAudioProcessorEditor::showParameter (const veldrin::Parameter* parameter)
 {
-    const auto& name = parameter->getName();
-    if (name == "Frequency Resolution")
+    if (parameter == resolutionParameter)
         resolutionLbl->setText (juce::String (parameter->getValue(), 2), juce::dontSendNotification);
-    else if (name == "Sample Pitch")
+    else if (parameter == pitchParameter)
         pitchLbl->setText (juce::String (parameter->getValue(), 2), juce::dontSendNotification);
-    else if (name == "Last Sample Path")
+    else if (parameter == pathParameter)
         sampleLbl->setText (juce::File (utf8Text (parameter->getDisplayText())).getFileName(), juce::dontSendNotification);
-    else if (name == "Reverse")
+    else if (parameter == reverseParameter)
         reverseBtn->setToggleState (parameter->getValue() != 0.0, juce::dontSendNotification);
+}
+
+void GlossolariaAudioProcessorEditor::analysisEnded()
+{
+    showAnalysisState();
 }
 
 void GlossolariaAudioProcessorEditor::showAnalysisState()
@@ -281,9 +281,9 @@ void GlossolariaAudioProcessorEditor::showAnalysisState()
 
 void GlossolariaAudioProcessorEditor::chooseFile()
 {
-    const juce::File start (utf8Text (parameters->get ("Last Sample Path")->getDisplayText()));
+    const juce::File start (SampleChoice::samplePath (*parameters));
     chooser = std::make_unique<juce::FileChooser> ("Please select the sample file you want to load...", start,
-                                                   formatManager->getWildcardForAllFormats(), true);
+                                                   instrument.getFormatManager().getWildcardForAllFormats(), true);
     chooser->launchAsync (juce::FileBrowserComponent::openMode | juce::FileBrowserComponent::canSelectFiles,
                           [safeThis = juce::Component::SafePointer<GlossolariaAudioProcessorEditor> (this)] (const juce::FileChooser& chosen)
                           {
@@ -300,10 +300,9 @@ void GlossolariaAudioProcessorEditor::loadSampleFile (const juce::File& file)
     if (! file.existsAsFile())
         return;
     sampleLbl->setText (file.getFileName(), juce::dontSendNotification);
-    samplePath = file.getFullPathName().toStdString();
-    parameters->setData ("Last Sample Path", samplePath.data(), samplePath.size(), nullptr);
+    sampleChoice.selectSample (file);
 
-    auto reader = SampleFile::open (*formatManager, file);
+    auto reader = SampleFile::open (instrument.getFormatManager(), file);
     if (reader != nullptr)
         pitchJob.start (std::move (reader));
 }
@@ -319,6 +318,5 @@ void GlossolariaAudioProcessorEditor::pitchEstimated (double pitch)
                                                          "Pitch and Resolution stay as they were; set Pitch by hand.");
         return;
     }
-    parameters->set ("Sample Pitch", pitch, nullptr);
-    parameters->set ("Frequency Resolution", pitch * 0.8, nullptr);
+    sampleChoice.tuneTo (pitch);
 }

@@ -4,6 +4,8 @@
 #include "MessageThreadRelay.h"
 #include "PitchEstimationJob.h"
 #include "ResourceCache.h"
+#include "analysis/AnalysedInstrument.h"
+#include "analysis/SampleChoice.h"
 
 #include <juce_audio_processors/juce_audio_processors.h>
 
@@ -11,21 +13,20 @@
 #include <memory>
 #include <string>
 
-class GlossolariaAudioProcessor;
-
 /** The instrument's fixed 300 x 300 window: knobs and value labels for "Sample Pitch" and
     "Frequency Resolution", the sample's name with a Select button, >>> (resolution := 0.8 x pitch),
     Reverse, ANALYZE and an LED that is lit while the analysed sound matches the settings.
-    Parameter changes reach it on the dispatcher thread and are shown on the message thread. */
+    Parameter changes reach it on the dispatcher thread and are shown on the message thread; the end
+    of an analysis reaches it on the message thread. */
 class GlossolariaAudioProcessorEditor : public juce::AudioProcessorEditor,
                                         public veldrin::ParameterObserver,
+                                        public AnalysedInstrument::Listener,
                                         public juce::Button::Listener,
                                         public juce::Label::Listener
 {
 public:
-    /** Takes ownership of resources, which it releases last. */
-    GlossolariaAudioProcessorEditor (GlossolariaAudioProcessor& owner, veldrin::ConcurrentParameterSet* parameters,
-                                     veldrin::ResourceCache* resources, juce::AudioFormatManager* formatManager);
+    /** Edits instrument, which must outlive it; takes ownership of resources, which it releases last. */
+    GlossolariaAudioProcessorEditor (AnalysedInstrument& instrument, veldrin::ResourceCache* resources);
     ~GlossolariaAudioProcessorEditor() override;
 
     void paint (juce::Graphics& g) override;
@@ -37,8 +38,8 @@ public:
     /** Dispatcher thread: the change is shown on the message thread, the LED with it. */
     void onParameterUpdated (const veldrin::Parameter* parameter) override;
 
-    /** Lights the LED while the instrument's analysed sound matches the settings; message thread. */
-    void showAnalysisState();
+    /** Lights the LED while the instrument's analysed sound matches the settings. */
+    void analysisEnded() override;
 
     /** Takes file as the chosen sample: shows its name, stores its path and, when it reads as
         audio, sets the pitch to its estimate and the resolution to 0.8 times that (shortly after,
@@ -60,24 +61,25 @@ private:
     void installLookAndFeel();
     void chooseFile();
     void pitchEstimated (double pitch);
-    void setFromLabel (juce::Label& label, const std::string& parameterName);
+    void setFromLabel (juce::Label& label, veldrin::Parameter& parameter);
     void showPendingChanges();
     void showParameter (const veldrin::Parameter* parameter);
     unsigned int changeBit (const veldrin::Parameter* parameter) const;
+    void showAnalysisState();
 
-    GlossolariaAudioProcessor& instrument;
+    AnalysedInstrument& instrument;
     std::unique_ptr<veldrin::ResourceCache> resources;
     veldrin::ConcurrentParameterSet* parameters;
-    juce::AudioFormatManager* formatManager;
-    std::string samplePath;
-    const veldrin::Parameter* pitchParameter;
-    const veldrin::Parameter* resolutionParameter;
-    const veldrin::Parameter* reverseParameter;
-    const veldrin::Parameter* pathParameter;
+    SampleChoice sampleChoice;
+    veldrin::Parameter* pitchParameter;
+    veldrin::Parameter* resolutionParameter;
+    veldrin::Parameter* reverseParameter;
+    veldrin::Parameter* pathParameter;
     std::atomic<unsigned int> pendingChanges { 0 };
     MessageThreadRelay relay { [this] { showPendingChanges(); } };
     PitchEstimationJob pitchJob { [this] (double pitch) { pitchEstimated (pitch); } };
     std::unique_ptr<juce::FileChooser> chooser;
+    juce::LookAndFeel_V4 lookAndFeel;
 
     std::unique_ptr<veldrin::ImageKnobLarge> pitchKnob;
     std::unique_ptr<veldrin::ImageKnobLarge> resolutionKnob;

@@ -17,9 +17,7 @@ public:
     ProgressWindowPrompt();
     ~ProgressWindowPrompt() override;
 
-    /** True when a message thread exists and there is a display to show windows on. */
-    static bool canShowWindows();
-
+    bool needsMessageThread() const override { return canShowWindows(); }
     void jobStarted (const juce::String& title) override;
     void setStatus (const juce::String& text) override;
     bool askOkCancel (const juce::String& title, const juce::String& message) override;
@@ -28,6 +26,9 @@ public:
     void jobFinished() override;
 
 private:
+    /** True when a message thread exists and there is a display to show windows on. */
+    static bool canShowWindows();
+
     enum class Answer { ok, cancel, noScreen };
     Answer ask (const juce::String& title, const juce::String& message);
     Answer waitForAnswer (const juce::String& title, const juce::String& message);

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "DataParameter.h"
 #include "EventDispatcher.h"
 #include "EventScheduler.h"
 #include "HostValueSlot.h"
@@ -13,6 +14,7 @@
 #include <mutex>
 #include <string>
 #include <thread>
+#include <type_traits>
 #include <vector>
 
 namespace veldrin
@@ -59,6 +61,14 @@ public:
     virtual void set (size_t index, double value, ParameterObserver* sender);
     /** As set (Parameter*, ...) with get (name); nothing when the name is unknown. */
     virtual void set (const std::string& name, double value, ParameterObserver* sender);
+    /** As set (index, ...) for a declared parameter that holds a number. */
+    template <typename Kind>
+    void set (ParameterHandle<Kind> handle, double value, ParameterObserver* sender)
+    {
+        static_assert (! std::is_base_of_v<DataParameter, Kind>, "a data parameter takes setData");
+        set (handle.index, value, sender);
+    }
+
     /** Requests a value on the 0..1 scale for parameter. Not on the audio thread. */
     virtual void setScaled (Parameter* parameter, double scaledValue, ParameterObserver* sender);
     /** As setScaled (Parameter*, ...) with get (index); throws std::out_of_range. */
@@ -72,6 +82,14 @@ public:
     virtual void setData (size_t index, const void* data, size_t size, ParameterObserver* sender);
     /** As setData (Parameter*, ...) with get (name); nothing when the name is unknown. */
     virtual void setData (const std::string& name, const void* data, size_t size, ParameterObserver* sender);
+    /** As setData (index, ...) with the bytes of a declared data parameter. */
+    template <typename Kind>
+    void setData (ParameterHandle<Kind> handle, const std::string& bytes, ParameterObserver* sender)
+    {
+        static_assert (std::is_base_of_v<DataParameter, Kind>, "only a data parameter takes bytes");
+        setData (handle.index, bytes.data(), bytes.size(), sender);
+    }
+
     /** Makes every later request drain at once on the requesting thread. */
     virtual void enableDirectDispatch();
     /** Leaves requests queued for the next processRealtimeEvents. */

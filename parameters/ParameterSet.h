@@ -1,5 +1,7 @@
 #pragma once
 
+#include "ParameterHandle.h"
+
 #include <cstddef>
 #include <map>
 #include <string>
@@ -36,6 +38,13 @@ public:
     virtual Parameter* get (const std::string& name) const;
     /** The parameter at index; throws std::out_of_range when index is not below size(). */
     virtual Parameter* get (size_t index) const;
+
+    /** The parameter handle declares; the set must hold it at the handle's index, of its kind. */
+    template <typename Kind>
+    Kind& get (ParameterHandle<Kind> handle) const
+    {
+        return static_cast<Kind&> (*get (handle.index));
+    }
 
 private:
     void deleteAll();

@@ -1,13 +1,13 @@
 #include "AnalysisSettings.h"
 
-#include "Utf8Text.h"
-#include "parameters/Parameter.h"
+#include "analysis/SampleChoice.h"
+#include "parameters/InstrumentParameters.h"
 
 AnalysisSettings AnalysisSettings::of (const veldrin::ConcurrentParameterSet& parameters)
 {
-    return { utf8Text (parameters.get ("Last Sample Path")->getDisplayText()),
-             parameters.get ("Frequency Resolution")->getValue(),
-             parameters.get ("Reverse")->getValue() != 0.0 };
+    return { SampleChoice::samplePath (parameters),
+             parameters.get (InstrumentParameters::frequencyResolution).getValue(),
+             parameters.get (InstrumentParameters::reverse).getValue() != 0.0 };
 }
 
 bool AnalysisSettings::operator== (const AnalysisSettings& other) const

@@ -1,13 +1,11 @@
 #include "GlossolariaAudioProcessor.h"
 
-#include "Utf8Text.h"
+#include "analysis/SampleChoice.h"
 #include "gui/CreateResourceCache.h"
 #include "gui/GlossolariaAudioProcessorEditor.h"
 #include "gui/ProgressWindowPrompt.h"
 #include "loris/Resampler.h"
-#include "parameters/BooleanParameter.h"
-#include "parameters/FrequencyParameter.h"
-#include "parameters/StringParameter.h"
+#include "parameters/InstrumentParameters.h"
 #include "synthesis/LorisSound.h"
 #include "synthesis/LorisVoice.h"
 
@@ -15,11 +13,7 @@
 GlossolariaAudioProcessor::GlossolariaAudioProcessor()
     : analyzer (formatManager, "Glossolaria is loading...")
 {
-    parameterSet.add (new veldrin::FrequencyParameter ("Sample Pitch", 50.0, 10000.0, 440.0));
-    parameterSet.add (new veldrin::FrequencyParameter ("Frequency Resolution", 30.0, 10000.0, 40.0));
-    parameterSet.add (new veldrin::StringParameter ("Last Sample Path", ""));
-    parameterSet.add (new veldrin::BooleanParameter ("Reverse"));
-    parameterSet.enableDirectDispatch();
+    InstrumentParameters::addTo (parameterSet);
     publishParametersToHost();
 
     // The voices synthesise at the stored rate until the host prepares playback.
@@ -28,7 +22,7 @@ GlossolariaAudioProcessor::GlossolariaAudioProcessor()
     for (int index = 0; index < numVoices; ++index)
     {
         auto* voice = new LorisVoice();
-        voice->followSamplePitch (parameterSet.get ("Sample Pitch"));
+        voice->followSamplePitch (&parameterSet.get (InstrumentParameters::samplePitch));
         synth.addVoice (voice);
     }
     synth.addSound (new LorisSound());
@@ -41,7 +35,7 @@ GlossolariaAudioProcessor::GlossolariaAudioProcessor()
 // The job reads through the format manager, which is destroyed first: stop any run before.
 GlossolariaAudioProcessor::~GlossolariaAudioProcessor()
 {
-    indicatorGuard.revoke();
+    publishGuard.revoke();
     analyzer.stopAnalysis();
 }
 
@@ -63,11 +57,6 @@ void GlossolariaAudioProcessor::prepareToPlay (double newSampleRate, int samples
         reinstallPartials();
 }
 
-void GlossolariaAudioProcessor::releaseResources()
-{
-    VeldrinPluginBase::releaseResources();
-}
-
 void GlossolariaAudioProcessor::processBlock (juce::AudioBuffer<float>& buffer, juce::MidiBuffer& midi)
 {
     VeldrinPluginBase::processBlock (buffer, midi);
@@ -80,7 +69,7 @@ void GlossolariaAudioProcessor::processBlock (juce::AudioBuffer<float>& buffer, 
 
 juce::AudioProcessorEditor* GlossolariaAudioProcessor::createEditor()
 {
-    return new GlossolariaAudioProcessorEditor (*this, &parameterSet, createResourceCache(), &formatManager);
+    return new GlossolariaAudioProcessorEditor (*this, createResourceCache());
 }
 
 // Of two restores at once one wins whole: its values and the run that analyses them go together.
@@ -109,7 +98,7 @@ void GlossolariaAudioProcessor::analyzeSample()
 void GlossolariaAudioProcessor::analyze (bool fromSavedState, std::unique_lock<std::mutex> starting)
 {
     const auto settings = currentSettings (fromSavedState);
-    if (ProgressWindowPrompt::canShowWindows() && juce::MessageManager::existsAndIsCurrentThread())
+    if (analyzer.mustNotWaitHere())
     {
         analyzer.runAsync (settings, [this] { finishAnalysis(); });
         return;
@@ -123,10 +112,10 @@ void GlossolariaAudioProcessor::analyze (bool fromSavedState, std::unique_lock<s
 SampleAnalyzer::Settings GlossolariaAudioProcessor::currentSettings (bool fromSavedState) const
 {
     SampleAnalyzer::Settings settings;
-    settings.filePath = utf8Text (parameterSet.get ("Last Sample Path")->getDisplayText());
-    settings.frequencyResolution = parameterSet.get ("Frequency Resolution")->getValue();
+    settings.filePath = SampleChoice::samplePath (parameterSet);
+    settings.frequencyResolution = parameterSet.get (InstrumentParameters::frequencyResolution).getValue();
     settings.samplePitch = currentSamplePitch();
-    settings.reverse = parameterSet.get ("Reverse")->getValue() != 0.0;
+    settings.reverse = parameterSet.get (InstrumentParameters::reverse).getValue() != 0.0;
     settings.fromSavedState = fromSavedState;
     return settings;
 }
@@ -141,7 +130,7 @@ void GlossolariaAudioProcessor::finishAnalysis()
     if (auto result = analyzer.takePartials (&analysed))
         installPartials (std::move (*result), { analysed.filePath, analysed.frequencyResolution, analysed.reverse });
 
-    showAnalysisState();
+    publishAnalysisState();
 }
 
 bool GlossolariaAudioProcessor::soundMatchesSettings() const
@@ -151,18 +140,24 @@ bool GlossolariaAudioProcessor::soundMatchesSettings() const
     return analysedWith.has_value() && *analysedWith == current;
 }
 
-// Components are touched on the message thread only; the guard keeps a late call from a gone processor.
-void GlossolariaAudioProcessor::showAnalysisState()
+void GlossolariaAudioProcessor::addAnalysisListener (Listener* listener)
 {
-    const auto show = [this]
-    {
-        if (auto* editor = dynamic_cast<GlossolariaAudioProcessorEditor*> (getActiveEditor()))
-            editor->showAnalysisState();
-    };
+    analysisListeners.add (listener);
+}
+
+void GlossolariaAudioProcessor::removeAnalysisListener (Listener* listener)
+{
+    analysisListeners.remove (listener);
+}
+
+// Listeners are told on the message thread only; the guard keeps a late call from a gone processor.
+void GlossolariaAudioProcessor::publishAnalysisState()
+{
+    const auto tell = [this] { analysisListeners.call ([] (Listener& listener) { listener.analysisEnded(); }); };
     if (juce::MessageManager::existsAndIsCurrentThread())
-        show();
+        tell();
     else
-        indicatorGuard.post (show);
+        publishGuard.post (tell);
 }
 
 void GlossolariaAudioProcessor::installPartials (Loris::PartialList result)
@@ -220,5 +215,5 @@ LorisVoice* GlossolariaAudioProcessor::lorisVoice (int index) const
 
 double GlossolariaAudioProcessor::currentSamplePitch() const
 {
-    return parameterSet.get ("Sample Pitch")->getValue();
+    return parameterSet.get (InstrumentParameters::samplePitch).getValue();
 }

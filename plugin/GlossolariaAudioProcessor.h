@@ -3,9 +3,9 @@
 #include "AnalysisSettings.h"
 #include "LivenessGuard.h"
 #include "VeldrinPluginBase.h"
+#include "analysis/AnalysedInstrument.h"
 #include "analysis/SampleAnalyzer.h"
 #include "loris/PartialList.h"
-#include "parameters/ParameterObserver.h"
 #include "synthesis/GlossolariaSynthesiser.h"
 
 #include <mutex>
@@ -13,9 +13,10 @@
 
 class LorisVoice;
 
-/** The instrument: four parameters, state, and (once analysed) the resynthesised sample played from MIDI. */
+/** The instrument: four parameters, state, and (once analysed) the resynthesised sample played from MIDI.
+    It publishes its analysed state to whoever listens, its editor among them. */
 class GlossolariaAudioProcessor : public VeldrinPluginBase,
-                                  public veldrin::ParameterObserver
+                                  public AnalysedInstrument
 {
 public:
     /** Number of voices of the synthesiser. */
@@ -26,14 +27,15 @@ public:
 
     const juce::String getName() const override;
     void prepareToPlay (double sampleRate, int samplesPerBlock) override;
-    void releaseResources() override;
     using VeldrinPluginBase::processBlock;
     void processBlock (juce::AudioBuffer<float>& buffer, juce::MidiBuffer& midi) override;
     juce::AudioProcessorEditor* createEditor() override;
     void setStateInformation (const void* data, int sizeInBytes) override;
 
-    bool isRealtimePriority() const override { return true; }
-    void onParameterUpdated (const veldrin::Parameter*) override {}
+    juce::AudioProcessor& getProcessor() noexcept override { return *this; }
+    veldrin::ConcurrentParameterSet& getParameterSet() noexcept override { return parameterSet; }
+    void addAnalysisListener (Listener* listener) override;
+    void removeAnalysisListener (Listener* listener) override;
 
     /** Analyses the sample named by "Last Sample Path" with the current parameter values, installs
         the result in the voices and updates the editor's indicator (on the message thread). Whether
@@ -44,7 +46,7 @@ public:
         question, and the message thread must stay free to show it. Any threads may call at once
         (and restore states): the last analysis started describes the instrument, and a caller that
         waits returns once it is installed. */
-    void analyzeSample();
+    void analyzeSample() override;
 
     /** Replaces how the analysis talks to the user; nullptr restores the default of this host.
         Not while an analysis runs. */
@@ -54,7 +56,7 @@ public:
     SampleAnalyzer::Outcome lastAnalysisOutcome() const { return analyzer.lastOutcome(); }
 
     /** The audio formats the instrument reads. */
-    juce::AudioFormatManager& getFormatManager() noexcept { return formatManager; }
+    juce::AudioFormatManager& getFormatManager() noexcept override { return formatManager; }
 
     /** Makes result the master list, quantised to the host's rate, and hands every voice one shared,
         read-only copy with the current "Sample Pitch". Not on the audio thread; audio waits only
@@ -70,7 +72,7 @@ public:
 
     /** True while the instrument holds partials analysed with the current sample file, resolution
         and Reverse setting, so that what plays is what the settings describe. Not on the audio thread. */
-    bool soundMatchesSettings() const;
+    bool soundMatchesSettings() const override;
 
     /** The master list of analysed partials. */
     const Loris::PartialList& getPartials() const noexcept { return partials; }
@@ -83,7 +85,7 @@ private:
     SampleAnalyzer::Settings currentSettings (bool fromSavedState) const;
     void finishAnalysis();
     void installPartials (Loris::PartialList result, const AnalysisSettings& settings);
-    void showAnalysisState();
+    void publishAnalysisState();
     void reinstallPartials();
     void installInto (LorisVoice& voice, double samplePitch);
     LorisVoice* lorisVoice (int index) const;
@@ -98,7 +100,8 @@ private:
     std::mutex startMutex, installMutex;
     mutable std::mutex analysedLock;
     std::optional<AnalysisSettings> analysedWith; // of the master list when it is not empty; guarded by analysedLock
-    LivenessGuard indicatorGuard;
+    juce::ListenerList<Listener> analysisListeners; // message thread only
+    LivenessGuard publishGuard;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (GlossolariaAudioProcessor)
 };

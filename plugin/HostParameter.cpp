@@ -1,6 +1,6 @@
 #include "HostParameter.h"
 
-#include "Utf8Text.h"
+#include "analysis/Utf8Text.h"
 #include "parameters/BooleanParameter.h"
 #include "parameters/DataParameter.h"
 #include "parameters/FrequencyParameter.h"

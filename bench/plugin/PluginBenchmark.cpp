@@ -1,6 +1,8 @@
 #include "plugin/GlossolariaAudioProcessor.h"
 
+#include "analysis/SampleChoice.h"
 #include "loris/PartialUtils.h"
+#include "parameters/InstrumentParameters.h"
 
 #include "BenchmarkSounds.h"
 #include "FixtureSounds.h"
@@ -350,9 +352,8 @@ void analysedInstanceMemory (benchmark::State& state, const std::string& sound)
         {
             GlossolariaAudioProcessor processor;
             auto& parameters = processor.getParameterSet();
-            parameters.setData ("Last Sample Path", fixture.file.data(), fixture.file.size(), nullptr);
-            parameters.set ("Sample Pitch", fixture.pitch, nullptr);
-            parameters.set ("Frequency Resolution", 0.8 * fixture.pitch, nullptr);
+            parameters.setData (InstrumentParameters::lastSamplePath, fixture.file, nullptr);
+            SampleChoice (parameters).tuneTo (fixture.pitch);
             processor.prepareToPlay (hostRate, blockSize);
             processor.analyzeSample();
             const auto after = Resident::now();

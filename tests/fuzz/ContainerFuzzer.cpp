@@ -1,7 +1,7 @@
 // What a VST3 host hands back comes from project files that users share: the state found in any
 // bytes must lie inside them, and the state reader must then refuse it or read it into values
 // inside the parameters' ranges, as the plug-in does after JUCE's wrapper found it.
-#include "InstrumentParameters.h"
+#include "FuzzedParameters.h"
 
 #include "plugin/ParameterState.h"
 #include "plugin/StateContainer.h"
@@ -23,7 +23,7 @@ namespace
 extern "C" int LLVMFuzzerTestOneInput (const std::uint8_t* data, std::size_t size)
 {
     // The parameter set runs a dispatcher thread: one set for the whole run.
-    static InstrumentParameters parameters;
+    static FuzzedParameters parameters;
 
     const auto* bytes = reinterpret_cast<const char*> (data);
     const auto state = StateContainer::find (bytes, size);

@@ -1,7 +1,7 @@
 // Writes the fuzzers' starting inputs with our own code: state blobs as the plug-in saves them,
 // short harmonic tones in every format and sample layout the instrument reads, and the state in
 // the VST3 container.
-#include "InstrumentParameters.h"
+#include "FuzzedParameters.h"
 
 #include "plugin/ParameterState.h"
 
@@ -17,7 +17,7 @@ namespace
 {
 void writeStates (const juce::File& folder)
 {
-    InstrumentParameters parameters;
+    FuzzedParameters parameters;
     const auto save = [&] (const char* name) {
         const auto blob = ParameterState::write (parameters, "Glossolaria");
         folder.getChildFile (name).replaceWithData (blob.getData(), blob.getSize());
@@ -50,7 +50,7 @@ juce::MemoryBlock bigEndianWords (std::initializer_list<juce::uint32> words)
 // hand back: a damaged header length, the bank alone, a VST3 preset file.
 void writeContainers (const juce::File& folder)
 {
-    InstrumentParameters parameters;
+    FuzzedParameters parameters;
     const auto blob = ParameterState::write (parameters, "Glossolaria");
     juce::MemoryOutputStream bank;
     bank << bigEndianWords ({ 0x43636e4b, (juce::uint32) blob.getSize() + 152, 0x46424368, 2, 0x51767478, 0x10002, 0 });

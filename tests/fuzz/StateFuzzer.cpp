@@ -1,6 +1,6 @@
 // Saved states come from project files that users share: any bytes must be refused or read
 // into values inside the parameters' ranges, and what was read must write back stably.
-#include "InstrumentParameters.h"
+#include "FuzzedParameters.h"
 
 #include "plugin/ParameterState.h"
 
@@ -23,7 +23,7 @@ const juce::String tag ("Glossolaria");
 extern "C" int LLVMFuzzerTestOneInput (const std::uint8_t* data, std::size_t size)
 {
     // The parameter set runs a dispatcher thread: one set for the whole run, reset before each input.
-    static InstrumentParameters parameters;
+    static FuzzedParameters parameters;
     static const juce::MemoryBlock defaults = ParameterState::write (parameters, tag);
     ParameterState::read (parameters, tag, defaults.getData(), (int) defaults.getSize());
 

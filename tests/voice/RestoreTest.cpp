@@ -98,10 +98,13 @@ private:
     std::optional<std::string> previous;
 };
 
-/** A prompt that shows nothing and holds the first run at its start until the job is asked to stop. */
+/** A prompt that shows nothing and holds the first run at its start until the job is asked to stop. It
+    stands in for the plug-in's windows: with a display set, it needs the message thread free. */
 class HoldingPrompt : public AnalysisPrompt
 {
 public:
+    bool needsMessageThread() const override { return juce::SystemStats::getEnvironmentVariable ("DISPLAY", {}).isNotEmpty(); }
+
     void jobStarted (const juce::String&) override
     {
         if (held.exchange (true))

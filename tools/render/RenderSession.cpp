@@ -7,10 +7,10 @@
 #include "RenderSpool.h"
 #include "ScorePlayer.h"
 #include "WavWriter.h"
+#include "analysis/SampleChoice.h"
 #include "analysis/SampleFile.h"
 #include "analysis/SamplePitchEstimator.h"
-#include "parameters/Parameter.h"
-#include "plugin/Utf8Text.h"
+#include "parameters/InstrumentParameters.h"
 
 #include <iostream>
 
@@ -120,14 +120,13 @@ RenderSession::Failure RenderSession::chooseSample (const juce::File& sample)
         return sample.getFullPathName() + " " + unread;
     if (pitch <= 0.0)
         return "no pitch found in " + sample.getFullPathName() + "; give one with --pitch HZ";
-    const double resolution = options.resolution ? *options.resolution : 0.8 * pitch;
+    const double resolution = options.resolution.value_or (SampleChoice::resolutionFor (pitch));
 
     auto& parameters = processor.getParameterSet();
-    const std::string path = sample.getFullPathName().toStdString();
-    parameters.setData ("Last Sample Path", path.data(), path.size(), nullptr);
-    parameters.set ("Reverse", options.reverse ? 1.0 : 0.0, nullptr);
-    parameters.set ("Sample Pitch", pitch, nullptr);
-    parameters.set ("Frequency Resolution", resolution, nullptr);
+    const SampleChoice choice (parameters);
+    choice.selectSample (sample);
+    parameters.set (InstrumentParameters::reverse, options.reverse ? 1.0 : 0.0, nullptr);
+    choice.tuneTo (pitch, resolution);
     report ("Sample pitch " + juce::String (pitch) + " Hz" + (options.pitch ? "" : " (detected)") + ", analysing at "
             + juce::String (resolution) + " Hz resolution");
 
@@ -150,7 +149,7 @@ RenderSession::Failure RenderSession::restoreState()
     processor.setStateInformation (blob.getData(), static_cast<int> (blob.getSize()));
     if (const auto notice = prompt->getLastNotice(); notice.isNotEmpty())
         std::cerr << "glossolaria-render: " << notice << std::endl;
-    const auto path = utf8Text (processor.getParameterSet().get ("Last Sample Path")->getDisplayText());
+    const auto path = SampleChoice::samplePath (processor.getParameterSet());
     if (path.isEmpty())
         return name + " is not a saved Glossolaria state naming a sample";
     RenderFiles files (options);
@@ -231,10 +230,11 @@ RenderSession::Failure RenderSession::writeExtras()
     {
         const auto& parameters = processor.getParameterSet();
         const auto sampleName = options.demo ? juce::String ("The demo sample")
-                                             : juce::File (utf8Text (parameters.get ("Last Sample Path")->getDisplayText())).getFileName();
-        const bool reversed = parameters.get ("Reverse")->getValue() != 0.0;
-        const auto title = sampleName + (reversed ? " reversed" : "") + ": pitch " + parameters.get ("Sample Pitch")->getDisplayText()
-                           + ", resolution " + parameters.get ("Frequency Resolution")->getDisplayText() + ", "
+                                             : juce::File (SampleChoice::samplePath (parameters)).getFileName();
+        const bool reversed = parameters.get (InstrumentParameters::reverse).getValue() != 0.0;
+        const auto title = sampleName + (reversed ? " reversed" : "") + ": pitch "
+                           + parameters.get (InstrumentParameters::samplePitch).getDisplayText() + ", resolution "
+                           + parameters.get (InstrumentParameters::frequencyResolution).getDisplayText() + ", "
                            + juce::String ((int) processor.getPartials().size()) + " partials";
         const auto png = AnalysisPlot::toPng (AnalysisPlot::draw (processor.getPartials(), title));
         plotFile->stream->write (png.getData(), png.getSize());

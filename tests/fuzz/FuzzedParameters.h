@@ -4,10 +4,10 @@
 
 /** The instrument's four parameters in their host order, with direct dispatch on,
     so that a state read applies its values before it returns. */
-class InstrumentParameters : public veldrin::ConcurrentParameterSet
+class FuzzedParameters : public veldrin::ConcurrentParameterSet
 {
 public:
-    InstrumentParameters();
+    FuzzedParameters();
 
     /** Whether every value is finite and inside its parameter's range. */
     bool valuesInRange() const;
