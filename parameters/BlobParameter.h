@@ -28,7 +28,7 @@ public:
     void disposeValue (std::unique_ptr<std::string> previous) override;
 
     /** A copy of the data. */
-    std::string getBytes() const;
+    std::string getBytes() const override;
 
 private:
     ByteStore bytes;

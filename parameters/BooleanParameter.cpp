@@ -9,7 +9,7 @@ BooleanParameter::BooleanParameter (const std::string& name) : Parameter (name, 
 
 std::string BooleanParameter::getDisplayText() const
 {
-    return switchedOn.load() ? "Enabled" : "Disabled";
+    return formatValue (getValue());
 }
 
 double BooleanParameter::getScaledValue() const
@@ -33,6 +33,26 @@ void BooleanParameter::setValue (double v)
 void BooleanParameter::setScaledValue (double scaledValue)
 {
     setValue (scaledValue);
+}
+
+bool BooleanParameter::isSwitch() const
+{
+    return true;
+}
+
+double BooleanParameter::scaledFor (double value) const
+{
+    return value > 0.5 ? 1.0 : 0.0;
+}
+
+double BooleanParameter::valueFor (double scaledValue) const
+{
+    return scaledFor (scaledValue);
+}
+
+std::string BooleanParameter::formatValue (double value) const
+{
+    return value > 0.5 ? "Enabled" : "Disabled";
 }
 
 } // namespace veldrin

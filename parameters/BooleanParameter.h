@@ -24,6 +24,14 @@ public:
     void setValue (double v) override;
     /** Same as setValue. */
     void setScaledValue (double scaledValue) override;
+    /** True. */
+    bool isSwitch() const override;
+    /** 1.0 for values above 0.5, else 0.0. */
+    double scaledFor (double value) const override;
+    /** 1.0 for positions above 0.5, else 0.0. */
+    double valueFor (double scaledValue) const override;
+    /** "Enabled" for values above 0.5, else "Disabled". */
+    std::string formatValue (double value) const override;
 
 private:
     std::atomic<bool> switchedOn { false };

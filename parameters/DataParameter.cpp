@@ -14,4 +14,9 @@ void DataParameter::setValue (double) {}
 
 void DataParameter::setScaledValue (double) {}
 
+Parameter::ValueForm DataParameter::getValueForm() const
+{
+    return ValueForm::bytes;
+}
+
 } // namespace veldrin

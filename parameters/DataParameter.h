@@ -27,6 +27,8 @@ public:
     void setValue (double v) override;
     /** Ignored. */
     void setScaledValue (double scaledValue) override;
+    /** Bytes, unless the kind says otherwise. */
+    ValueForm getValueForm() const override;
 
     /** Replaces the payload by the size bytes at data (none when data is null), then runs
         onValueChanged, even when the bytes are the same; more than maxBytes change nothing.

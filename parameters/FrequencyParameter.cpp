@@ -42,9 +42,14 @@ void FrequencyParameter::setScaledValue (double scaledValue)
     if (! std::isfinite (scaledValue))
         return; // -inf would map onto 0 Hz
     // Rounding in exp and log would miss the ends of the range, even leave it (1 → 10000.000000000009 Hz).
-    const double frequency = scaledValue == 0.0 ? getMinValue() : scaledValue == 1.0 ? getMaxValue() : frequencyFor (scaledValue);
+    const double frequency = scaledValue == 0.0 ? getMinValue() : scaledValue == 1.0 ? getMaxValue() : valueFor (scaledValue);
     const bool inUnitRange = scaledValue >= 0.0 && scaledValue <= 1.0;
     setValue (inUnitRange ? std::clamp (frequency, getMinValue(), getMaxValue()) : frequency);
+}
+
+bool FrequencyParameter::isLogarithmic() const
+{
+    return true;
 }
 
 double FrequencyParameter::scaledFor (double frequency) const
@@ -52,7 +57,7 @@ double FrequencyParameter::scaledFor (double frequency) const
     return (std::log (frequency) - logMin) / logRange;
 }
 
-double FrequencyParameter::frequencyFor (double scaledValue) const
+double FrequencyParameter::valueFor (double scaledValue) const
 {
     return std::exp (logRange * scaledValue + logMin);
 }

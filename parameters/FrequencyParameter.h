@@ -20,14 +20,14 @@ public:
         not finite change nothing. */
     void setScaledValue (double scaledValue) override;
 
+    /** True. */
+    bool isLogarithmic() const override;
     /** The scaled position of a frequency on this parameter's logarithmic scale. */
-    double scaledFor (double frequency) const;
-
+    double scaledFor (double frequency) const override;
     /** The frequency at a scaled position; positions outside 0..1 extrapolate. */
-    double frequencyFor (double scaledValue) const;
-
+    double valueFor (double scaledValue) const override;
     /** frequency as "x Hz", or "x kHz" from 1000 Hz on, with the display precision's decimals. */
-    std::string formatValue (double frequency) const;
+    std::string formatValue (double frequency) const override;
 
 private:
     const double logMin;

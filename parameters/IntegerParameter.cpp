@@ -34,4 +34,9 @@ void IntegerParameter::setScaledValue (double scaledValue)
     setValue (getMinValue() + scaledValue * (getMaxValue() - getMinValue()));
 }
 
+Parameter::ValueForm IntegerParameter::getValueForm() const
+{
+    return ValueForm::wholeNumber;
+}
+
 } // namespace veldrin

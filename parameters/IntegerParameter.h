@@ -20,6 +20,8 @@ public:
     void setValue (double v) override;
     /** Sets min + s * (max - min), rounded. */
     void setScaledValue (double scaledValue) override;
+    /** A whole number. */
+    ValueForm getValueForm() const override;
 };
 
 } // namespace veldrin

@@ -81,6 +81,41 @@ void Parameter::removeObserver (ParameterObserver* observer)
     observers.remove (observer);
 }
 
+Parameter::ValueForm Parameter::getValueForm() const
+{
+    return ValueForm::number;
+}
+
+std::string Parameter::getBytes() const
+{
+    return {};
+}
+
+bool Parameter::isSwitch() const
+{
+    return false;
+}
+
+bool Parameter::isLogarithmic() const
+{
+    return false;
+}
+
+double Parameter::scaledFor (double) const
+{
+    return 0.0;
+}
+
+double Parameter::valueFor (double) const
+{
+    return getValue();
+}
+
+std::string Parameter::formatValue (double) const
+{
+    return getDisplayText();
+}
+
 const std::string& Parameter::getName() const
 {
     return name;

@@ -16,6 +16,9 @@ class ParameterObserver;
 class Parameter
 {
 public:
+    /** What a value is, which decides how a saved state keeps it. */
+    enum class ValueForm { none, number, wholeNumber, text, bytes };
+
     /** Creates a parameter whose value starts at defaultValue. */
     Parameter (const std::string& name, double minValue, double maxValue, double defaultValue);
     virtual ~Parameter();
@@ -55,6 +58,21 @@ public:
     /** Removes every entry equal to observer; once it returns the observer is not called any more.
         Not from inside a notification of this parameter. */
     virtual void removeObserver (ParameterObserver* observer);
+
+    /** What the value is; a number unless the kind says otherwise. */
+    virtual ValueForm getValueForm() const;
+    /** The payload of a kind whose value is text or bytes; empty for the others. */
+    virtual std::string getBytes() const;
+    /** True for a two-state switch. */
+    virtual bool isSwitch() const;
+    /** True when the 0..1 scale is logarithmic in the value, as for a frequency. */
+    virtual bool isLogarithmic() const;
+    /** The position of a value on the host's 0..1 scale; 0 for kinds whose values hosts do not place. */
+    virtual double scaledFor (double value) const;
+    /** The value at a position on the host's 0..1 scale; the current value for kinds whose values hosts do not place. */
+    virtual double valueFor (double scaledValue) const;
+    /** The display text a value would have; the current text for kinds whose values hosts do not place. */
+    virtual std::string formatValue (double value) const;
 
     /** The name given at construction. */
     const std::string& getName() const;

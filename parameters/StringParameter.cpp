@@ -13,6 +13,16 @@ std::string StringParameter::getDisplayText() const
     return stringValue.read();
 }
 
+Parameter::ValueForm StringParameter::getValueForm() const
+{
+    return ValueForm::text;
+}
+
+std::string StringParameter::getBytes() const
+{
+    return stringValue.read();
+}
+
 void StringParameter::setValue (const void* data, size_t size)
 {
     disposeValue (exchangeValue (ByteStore::makeBuffer (data, size)));

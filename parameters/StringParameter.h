@@ -18,6 +18,10 @@ public:
 
     /** A copy of the text. */
     std::string getDisplayText() const override;
+    /** A text. */
+    ValueForm getValueForm() const override;
+    /** A copy of the text. */
+    std::string getBytes() const override;
     /** The text becomes the size bytes at data and onValueChanged runs; longer texts than
         maxBytes change nothing. */
     void setValue (const void* data, size_t size) override;

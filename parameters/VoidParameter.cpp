@@ -19,4 +19,9 @@ void VoidParameter::setValue (double) {}
 
 void VoidParameter::setScaledValue (double) {}
 
+Parameter::ValueForm VoidParameter::getValueForm() const
+{
+    return ValueForm::none;
+}
+
 } // namespace veldrin

@@ -21,6 +21,8 @@ public:
     void setValue (double v) override;
     /** Ignored. */
     void setScaledValue (double scaledValue) override;
+    /** None. */
+    ValueForm getValueForm() const override;
 };
 
 } // namespace veldrin

@@ -1,11 +1,7 @@
 #include "HostParameter.h"
 
 #include "analysis/Utf8Text.h"
-#include "parameters/BooleanParameter.h"
-#include "parameters/DataParameter.h"
-#include "parameters/FrequencyParameter.h"
-#include "parameters/StringParameter.h"
-#include "parameters/VoidParameter.h"
+#include "parameters/Parameter.h"
 
 #include <cmath>
 
@@ -21,12 +17,12 @@ HostParameter::HostParameter (veldrin::ConcurrentParameterSet& owner, size_t pos
 
 bool HostParameter::isFrequency() const
 {
-    return dynamic_cast<const veldrin::FrequencyParameter*> (&parameter) != nullptr;
+    return parameter.isLogarithmic();
 }
 
 bool HostParameter::holdsText() const
 {
-    return dynamic_cast<const veldrin::StringParameter*> (&parameter) != nullptr;
+    return parameter.getValueForm() == veldrin::Parameter::ValueForm::text;
 }
 
 juce::String HostParameter::getTextValue() const
@@ -55,7 +51,7 @@ void HostParameter::setValue (float newScaledValue)
 
 float HostParameter::getDefaultValue() const
 {
-    return (float) scaledForValue (parameter.getDefaultValue()).value_or (0.0);
+    return (float) parameter.scaledFor (parameter.getDefaultValue());
 }
 
 juce::String HostParameter::getName (int maximumLength) const
@@ -70,77 +66,59 @@ juce::String HostParameter::getLabel() const
 
 juce::String HostParameter::getText (float scaledValue, int maximumLength) const
 {
-    juce::String text;
-    if (scaledValue == getValue())
-        text = utf8Text (parameter.getDisplayText());
-    else if (auto* frequency = dynamic_cast<const veldrin::FrequencyParameter*> (&parameter))
-        text = utf8Text (frequency->formatValue (frequency->frequencyFor (scaledValue)));
-    else if (isSwitch())
-        text = scaledValue > 0.5f ? "Enabled" : "Disabled";
-    else
-        text = utf8Text (parameter.getDisplayText());
-    return text.substring (0, maximumLength);
+    const auto text = scaledValue == getValue() ? parameter.getDisplayText()
+                                                : parameter.formatValue (parameter.valueFor (scaledValue));
+    return utf8Text (text).substring (0, maximumLength);
 }
 
 float HostParameter::getValueForText (const juce::String& text) const
 {
-    if (isSwitch())
+    if (parameter.isSwitch())
         return text.trim().equalsIgnoreCase ("Enabled") || text.getDoubleValue() > 0.5 ? 1.0f : 0.0f;
 
     double value = text.getDoubleValue();
     if (text.containsIgnoreCase ("khz"))
         value *= 1000.0;
-    const auto scaled = (float) scaledForValue (value).value_or (0.0);
+    const auto scaled = (float) parameter.scaledFor (value);
     return std::isfinite (scaled) ? juce::jlimit (0.0f, 1.0f, scaled) : getValue();
 }
 
 bool HostParameter::isMetaParameter() const
 {
-    return dynamic_cast<const veldrin::VoidParameter*> (&parameter) == nullptr;
+    return parameter.getValueForm() != veldrin::Parameter::ValueForm::none;
 }
 
+// A payload (the sample's path) is no setting a host could automate.
 bool HostParameter::isAutomatable() const
 {
-    return dynamic_cast<const veldrin::DataParameter*> (&parameter) == nullptr;
+    const auto form = parameter.getValueForm();
+    return form != veldrin::Parameter::ValueForm::text && form != veldrin::Parameter::ValueForm::bytes;
 }
 
 bool HostParameter::isDiscrete() const
 {
-    return isSwitch();
+    return parameter.isSwitch();
 }
 
 bool HostParameter::isBoolean() const
 {
-    return isSwitch();
+    return parameter.isSwitch();
 }
 
 int HostParameter::getNumSteps() const
 {
-    return isSwitch() ? 2 : juce::AudioProcessorParameter::getNumSteps();
-}
-
-bool HostParameter::isSwitch() const
-{
-    return dynamic_cast<const veldrin::BooleanParameter*> (&parameter) != nullptr;
-}
-
-std::optional<double> HostParameter::scaledForValue (double value) const
-{
-    if (isSwitch())
-        return value > 0.5 ? 1.0 : 0.0;
-    if (auto* frequency = dynamic_cast<const veldrin::FrequencyParameter*> (&parameter))
-        return frequency->scaledFor (value);
-    return std::nullopt;
+    return parameter.isSwitch() ? 2 : juce::AudioProcessorParameter::getNumSteps();
 }
 
 // A frequency keeps its logarithmic scale; a switch takes 0 or 1; a text has no unit to show.
 juce::NormalisableRange<float> HostParameter::makeRange() const
 {
-    if (auto* frequency = dynamic_cast<const veldrin::FrequencyParameter*> (&parameter))
-        return { (float) frequency->getMinValue(), (float) frequency->getMaxValue(),
-                 [frequency] (float, float, float scaled) { return (float) frequency->frequencyFor (scaled); },
-                 [frequency] (float, float, float value) { return (float) frequency->scaledFor (value); } };
-    if (isSwitch())
+    const auto* kind = &parameter;
+    if (kind->isLogarithmic())
+        return { (float) kind->getMinValue(), (float) kind->getMaxValue(),
+                 [kind] (float, float, float scaled) { return (float) kind->valueFor (scaled); },
+                 [kind] (float, float, float value) { return (float) kind->scaledFor (value); } };
+    if (kind->isSwitch())
         return { 0.0f, 1.0f, 1.0f };
     return { 0.0f, 1.0f };
 }

@@ -38,9 +38,6 @@ public:
     int getNumSteps() const override;
 
 private:
-    /** The scaled position of a value, or nothing for kinds without a scale. */
-    std::optional<double> scaledForValue (double value) const;
-    bool isSwitch() const;
     juce::NormalisableRange<float> makeRange() const;
 
     veldrin::ConcurrentParameterSet& set;

@@ -2,10 +2,7 @@
 
 #include "StoredText.h"
 
-#include "parameters/BlobParameter.h"
-#include "parameters/IntegerParameter.h"
-#include "parameters/StringParameter.h"
-#include "parameters/VoidParameter.h"
+#include "parameters/DataParameter.h"
 
 #include <algorithm>
 #include <charconv>
@@ -102,17 +99,18 @@ juce::MemoryBlock decodeBase64 (const juce::String& text)
 
 std::optional<juce::String> ParameterState::attributeText (const veldrin::Parameter& parameter)
 {
+    using Form = veldrin::Parameter::ValueForm;
     if (parameter.getSafeName() == "Version")
         return std::nullopt;
-    if (dynamic_cast<const veldrin::StringParameter*> (&parameter) != nullptr)
-        return StoredText::fromBytes (parameter.getDisplayText());
-    if (auto* blob = dynamic_cast<const veldrin::BlobParameter*> (&parameter))
-        return base64Of (blob->getBytes());
-    if (dynamic_cast<const veldrin::IntegerParameter*> (&parameter) != nullptr)
-        return juce::String ((int) parameter.getValue());
-    if (dynamic_cast<const veldrin::VoidParameter*> (&parameter) != nullptr)
-        return std::nullopt;
-    return exactNumber (parameter.getValue());
+    switch (parameter.getValueForm())
+    {
+        case Form::none:        return std::nullopt;
+        case Form::number:      return exactNumber (parameter.getValue());
+        case Form::wholeNumber: return juce::String ((int) parameter.getValue());
+        case Form::text:        return StoredText::fromBytes (parameter.getBytes());
+        case Form::bytes:       return base64Of (parameter.getBytes());
+    }
+    return std::nullopt;
 }
 
 juce::MemoryBlock ParameterState::write (const veldrin::ParameterSet& parameters, const juce::String& tagName)
@@ -193,26 +191,33 @@ size_t ParameterState::largestText (const veldrin::ParameterSet& parameters, con
     return std::max (total, smallestTextLimit);
 }
 
+// A kind that is never written still reads a number, which it ignores.
 void ParameterState::restore (veldrin::ConcurrentParameterSet& parameters, veldrin::Parameter& parameter,
                               const juce::String& text)
 {
-    if (dynamic_cast<veldrin::StringParameter*> (&parameter) != nullptr)
+    using Form = veldrin::Parameter::ValueForm;
+    switch (parameter.getValueForm())
     {
-        const auto bytes = StoredText::toBytes (text);
-        parameters.setData (&parameter, bytes.data(), bytes.size(), nullptr);
-    }
-    else if (dynamic_cast<veldrin::BlobParameter*> (&parameter) != nullptr)
-    {
-        const auto bytes = decodeBase64 (text);
-        parameters.setData (&parameter, bytes.getData(), bytes.getSize(), nullptr);
-    }
-    else if (dynamic_cast<veldrin::IntegerParameter*> (&parameter) != nullptr)
-    {
-        parameters.set (&parameter, inRange (parameter, (double) text.getIntValue()), nullptr);
-    }
-    else if (const double value = readNumber (text); std::isfinite (value))
-    {
-        parameters.set (&parameter, inRange (parameter, value), nullptr);
+        case Form::text:
+        {
+            const auto bytes = StoredText::toBytes (text);
+            parameters.setData (&parameter, bytes.data(), bytes.size(), nullptr);
+            break;
+        }
+        case Form::bytes:
+        {
+            const auto bytes = decodeBase64 (text);
+            parameters.setData (&parameter, bytes.getData(), bytes.getSize(), nullptr);
+            break;
+        }
+        case Form::wholeNumber:
+            parameters.set (&parameter, inRange (parameter, (double) text.getIntValue()), nullptr);
+            break;
+        case Form::number:
+        case Form::none:
+            if (const double value = readNumber (text); std::isfinite (value))
+                parameters.set (&parameter, inRange (parameter, value), nullptr);
+            break;
     }
 }
 

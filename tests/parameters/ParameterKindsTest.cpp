@@ -10,6 +10,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <functional>
 #include <limits>
 #include <memory>
 #include <ostream>
@@ -296,6 +297,56 @@ TEST (VoidParameter, HasNoValue)
     EXPECT_EQ (empty.getValue(), 0.0);
     EXPECT_EQ (empty.getScaledValue(), 0.0);
     EXPECT_EQ (empty.getDisplayText(), "");
+}
+
+struct KindCase
+{
+    const char* kind;
+    std::function<std::unique_ptr<Parameter>()> make;
+    Parameter::ValueForm form;
+    bool isSwitch, isLogarithmic;
+    std::string bytes;
+    double value, scaled;       // a value and its position on the host's scale
+    const char* text;           // what the value would show
+    double position, atPosition; // a position on the host's scale and the value there
+};
+
+// What each kind tells hosts and saved states. Hosts place only frequencies and switches by value;
+// the other kinds answer with position 0 and their current value and text.
+TEST (ParameterKinds, ReportTheirFormScaleAndTexts)
+{
+    const auto makeBlob = []
+    {
+        auto blob = std::make_unique<BlobParameter> ("Blob");
+        blob->setValue ("\0\xff", 2);
+        return std::unique_ptr<Parameter> (std::move (blob));
+    };
+    using Form = Parameter::ValueForm;
+    const KindCase cases[] = {
+        { "frequency", [] { return std::make_unique<FrequencyParameter> ("Pitch", 50.0, 10000.0, 440.0); },
+          Form::number, false, true, "", 1500.0, std::log (30.0) / std::log (200.0), "1.5 kHz", 0.5, std::sqrt (50.0 * 10000.0) },
+        { "switch", [] { return std::make_unique<BooleanParameter> ("Reverse"); },
+          Form::number, true, false, "", 0.7, 1.0, "Enabled", 0.3, 0.0 },
+        { "integer", [] { return std::make_unique<IntegerParameter> ("Steps", 0.0, 10.0, 2.0); },
+          Form::wholeNumber, false, false, "", 7.0, 0.0, "2", 0.3, 2.0 },
+        { "text", [] { return std::make_unique<StringParameter> ("Path", "abc"); },
+          Form::text, false, false, "abc", 0.7, 0.0, "abc", 0.3, 0.0 },
+        { "blob", makeBlob, Form::bytes, false, false, std::string ("\0\xff", 2), 0.7, 0.0, "2 bytes", 0.3, 0.0 },
+        { "void", [] { return std::make_unique<VoidParameter> ("Nothing"); },
+          Form::none, false, false, "", 0.7, 0.0, "", 0.3, 0.0 },
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.kind);
+        const auto parameter = c.make();
+        EXPECT_EQ (parameter->getValueForm(), c.form);
+        EXPECT_EQ (parameter->isSwitch(), c.isSwitch);
+        EXPECT_EQ (parameter->isLogarithmic(), c.isLogarithmic);
+        EXPECT_EQ (parameter->getBytes(), c.bytes);
+        EXPECT_NEAR (parameter->scaledFor (c.value), c.scaled, 1e-12);
+        EXPECT_EQ (parameter->formatValue (c.value), c.text);
+        EXPECT_NEAR (parameter->valueFor (c.position), c.atPosition, 1e-9);
+    }
 }
 
 struct SafeNameCase

@@ -1,8 +1,11 @@
 // The saved state: exact bytes, what the reader accepts and refuses, what it restores.
 #include "plugin/GlossolariaAudioProcessor.h"
 #include "plugin/ParameterState.h"
+#include "parameters/BlobParameter.h"
 #include "parameters/FrequencyParameter.h"
+#include "parameters/IntegerParameter.h"
 #include "parameters/StringParameter.h"
+#include "parameters/VoidParameter.h"
 
 #include <gtest/gtest.h>
 
@@ -268,6 +271,23 @@ TEST (State, ParameterNamedVersionIsNeverWritten)
     ASSERT_TRUE (ParameterState::read (set, "Thing", stored.getData(), (int) stored.getSize()));
     EXPECT_EQ (set.get (size_t (0))->getValue(), 5.0);
     EXPECT_EQ (set.get (size_t (1))->getDisplayText(), "y");
+}
+
+// Kinds the instrument does not use: a whole number, bytes as base64, and a void not at all.
+TEST (State, WholeNumbersBytesAndVoidsAreKeptAsTheirKindsSay)
+{
+    veldrin::ConcurrentParameterSet set;
+    set.enableDirectDispatch();
+    set.add (new veldrin::IntegerParameter ("Steps", 0.0, 10.0, 7.0));
+    set.add (new veldrin::BlobParameter ("Blob"));
+    set.add (new veldrin::VoidParameter ("Nothing"));
+    set.setData (size_t (1), "\0\xff\x07", 3, nullptr);
+    EXPECT_EQ (textOf (ParameterState::write (set, "Thing")), R"(<Thing Steps="7" Blob="AP8H"/>)");
+
+    const auto stored = blobOf (R"(<Thing Steps="3.9" Blob="AQID"/>)");
+    ASSERT_TRUE (ParameterState::read (set, "Thing", stored.getData(), (int) stored.getSize()));
+    EXPECT_EQ (set.get (size_t (0))->getValue(), 3.0);
+    EXPECT_EQ (set.get (size_t (1))->getBytes(), "\x01\x02\x03");
 }
 
 TEST (State, NumbersDoNotDependOnTheHostsLocale)
