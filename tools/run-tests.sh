@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # Builds everything and runs every test: the parameter framework under
-# ThreadSanitizer, lv2info on the LV2 bundle, the unit, golden, host and real-host tests,
-# then two minutes of fuzzing per target under AddressSanitizer and UndefinedBehaviorSanitizer.
+# ThreadSanitizer, lv2info on the LV2 bundle, the unit, golden, host and real-host tests, the
+# plug-in again with Clang, then two minutes of fuzzing per target under AddressSanitizer and UndefinedBehaviorSanitizer.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 source tools/env.sh
@@ -18,5 +18,10 @@ grep -q "Glossolaria" build/lv2info.txt
 echo "lv2info: the LV2 bundle describes $uri"
 
 ctest --test-dir build --output-on-failure -j"$JOBS"
+
+# The plug-in and the tools build with Clang as well.
+CC=clang CXX=clang++ cmake -S . -B build-clang -G Ninja -DCMAKE_BUILD_TYPE=Release \
+  -DGLOSSOLARIA_BUILD_TESTS=OFF -DGLOSSOLARIA_BUILD_BENCHMARKS=OFF
+cmake --build build-clang -j"$JOBS"
 
 tools/run-fuzz.sh --ci
