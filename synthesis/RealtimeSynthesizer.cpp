@@ -87,7 +87,6 @@ void RealtimeSynthesizer::generate (float* out, int count) noexcept
 {
     const std::int64_t from = generated;
     generated += count;
-    kernels = SegmentKernel::kernels();
     std::size_t kept = 0;
     for (std::size_t n = 0; n < numActive; ++n)
         if (renderRecord (active[n], from, generated, out))

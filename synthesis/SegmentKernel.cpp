@@ -1,7 +1,6 @@
 #include "SegmentKernel.h"
 
 #include <algorithm>
-#include <atomic>
 #include <cmath>
 #include <cstdint>
 #include <cstring>
@@ -360,15 +359,6 @@ __attribute__ ((target ("avx2,fma"))) float addQuietAvx2 (float* out, int count,
     }
     return static_cast<float> (start + travelled (static_cast<double> (count), increment, incrementStep));
 }
-
-bool processorHasAvx2() noexcept
-{
-    __builtin_cpu_init();
-    return __builtin_cpu_supports ("avx2") != 0 && __builtin_cpu_supports ("fma") != 0;
-}
-
-const bool avx2Available = processorHasAvx2();
-std::atomic<bool> avx2Allowed { true };
 #endif
 } // namespace
 
@@ -377,39 +367,30 @@ float SegmentKernel::cosine (float x) noexcept
     return cosineOf (x);
 }
 
-SegmentKernel::Kernels SegmentKernel::kernels() noexcept
+SegmentKernel::Kernels SegmentKernel::scalar() noexcept
 {
-#ifdef SEGMENT_KERNEL_AVX2
-    if (usesAvx2())
-        return { addInPieces<chainPhasesAvx2, addCosinesAvx2>, addQuietAvx2 };
-#endif
     return { addInPieces<chainPhasesScalar, addCosinesScalar>, addQuietScalar };
 }
 
-float SegmentKernel::add (float* out, int count, float phase, double increment, double incrementStep,
-                          double amplitude, double amplitudeStep) noexcept
-{
-    return kernels().add (out, count, phase, increment, incrementStep, amplitude, amplitudeStep);
-}
-
-float SegmentKernel::addQuiet (float* out, int count, float phase, double increment, double incrementStep,
-                               double amplitude, double amplitudeStep) noexcept
-{
-    return kernels().addQuiet (out, count, phase, increment, incrementStep, amplitude, amplitudeStep);
-}
-
-void SegmentKernel::allowAvx2 ([[maybe_unused]] bool allowed) noexcept
-{
 #ifdef SEGMENT_KERNEL_AVX2
-    avx2Allowed.store (allowed, std::memory_order_relaxed);
-#endif
+SegmentKernel::Kernels SegmentKernel::avx2() noexcept
+{
+    return { addInPieces<chainPhasesAvx2, addCosinesAvx2>, addQuietAvx2 };
 }
 
-bool SegmentKernel::usesAvx2() noexcept
+bool SegmentKernel::hasAvx2() noexcept
 {
-#ifdef SEGMENT_KERNEL_AVX2
-    return avx2Available && avx2Allowed.load (std::memory_order_relaxed);
+    __builtin_cpu_init();
+    return __builtin_cpu_supports ("avx2") != 0 && __builtin_cpu_supports ("fma") != 0;
+}
 #else
-    return false;
-#endif
+SegmentKernel::Kernels SegmentKernel::avx2() noexcept
+{
+    return scalar();
 }
+
+bool SegmentKernel::hasAvx2() noexcept
+{
+    return false;
+}
+#endif
