@@ -1,186 +1,17 @@
 #include "SegmentKernel.h"
 
+#if defined(__GNUC__) && (defined(__x86_64__) || defined(__i386__))
+#include "SegmentKernelParts.h"
+
+#include <immintrin.h>
+
 #include <algorithm>
 #include <cmath>
-#include <cstdint>
-#include <cstring>
 
-#if defined(__GNUC__) && (defined(__x86_64__) || defined(__i386__))
-#include <immintrin.h>
-#define SEGMENT_KERNEL_AVX2 1
-#endif
-
+namespace SegmentKernel
+{
 namespace
 {
-constexpr double twoPi = 6.283185307179586476925286766559;
-constexpr double oneOverTwoPi = 1.0 / twoPi;
-constexpr float halfPi = 1.57079632679489661923f;
-constexpr float pi = 3.14159265358979323846f;
-
-// Taylor series of the cosine up to x^12: on [0, pi/2] the first term left out is below 1e-8.
-constexpr float c1 = -1.0f / 2.0f;
-constexpr float c2 = 1.0f / 24.0f;
-constexpr float c3 = -1.0f / 720.0f;
-constexpr float c4 = 1.0f / 40320.0f;
-constexpr float c5 = -1.0f / 3628800.0f;
-constexpr float c6 = 1.0f / 479001600.0f;
-
-// Nearest integer, ties to even, for |x| < 2^51: plain arithmetic, which vectorises without SSE4.1.
-inline double roundedToInteger (double x) noexcept
-{
-    constexpr double shifter = 6755399441055744.0; // 1.5 * 2^52
-    return (x + shifter) - shifter;
-}
-
-inline double wrapped (double phase) noexcept
-{
-    return phase - twoPi * roundedToInteger (phase * oneOverTwoPi);
-}
-
-// Written without branches so that loops over it vectorise.
-inline float cosineOf (float x) noexcept
-{
-    // Beyond pi/2 the cosine is minus that of pi - |x|.
-    const float a = std::fabs (x);
-    const float y = std::min (a, pi - a);
-    const float z = y * y;
-    const float c = ((((((c6 * z + c5) * z + c4) * z + c3) * z + c2) * z + c1) * z) + 1.0f;
-    return std::copysign (1.0f, halfPi - a) * c;
-}
-
-float nextPhase (float phase, double increment) noexcept
-{
-    return static_cast<float> (static_cast<double> (phase) + increment);
-}
-
-// The exact sum of the increments before sample i.
-double travelled (double i, double increment, double incrementStep) noexcept
-{
-    return i * (increment + 0.5 * (i - 1.0) * incrementStep);
-}
-
-double powerOfTwo (int exponent) noexcept
-{
-    const auto bits = static_cast<std::uint64_t> (exponent + 1023) << 52;
-    double value;
-    std::memcpy (&value, &bits, sizeof value);
-    return value;
-}
-
-/** The binade of a normal single-precision phase: the spacing of single-precision values in it, and the
-    bound the chain, which only ever rises, must not pass to stay in it. */
-struct Binade
-{
-    explicit Binade (float phase) noexcept
-    {
-        std::uint32_t bits;
-        std::memcpy (&bits, &phase, sizeof bits);
-        const int exponent = static_cast<int> ((bits >> 23) & 0xffu) - 127;
-        spacing = powerOfTwo (exponent - 23);
-        positive = phase > 0.0f;
-        bound = positive ? powerOfTwo (exponent + 1) : -powerOfTwo (exponent);
-    }
-
-    bool holds (double value) const noexcept { return positive ? value < bound : value <= bound; }
-
-    double spacing, bound;
-    bool positive;
-};
-
-constexpr int pieceLength = 256;
-
-// Below this magnitude the chain's roundings are at most 2^-22 rad each: the phase takes the exact
-// increments there, which spares the many binades around zero.
-constexpr double nearZero = 4.0;
-
-// The chain's step from sample i, taken alone, after recording the sample's phase.
-float singleStep (double* phases, float phase, int i, double increment, double incrementStep) noexcept
-{
-    phases[i] = static_cast<double> (phase);
-    const double next = static_cast<double> (phase) + increment + static_cast<double> (i) * incrementStep;
-    return std::fabs (phase) < nearZero ? static_cast<float> (next) : nextPhase (phase, increment + static_cast<double> (i) * incrementStep);
-}
-
-// The chain for count samples into phases; returns the phase after the last. Within a binade the rounded
-// increments do not depend on the phase, so each step waits on the last for one exact addition only.
-float chainPhasesScalar (double* phases, int count, float phase, double increment, double incrementStep) noexcept
-{
-    int i = 0;
-    while (i < count)
-    {
-        double at = static_cast<double> (phase);
-        if (std::fabs (phase) < nearZero)
-        {
-            for (; i < count && std::fabs (at) < nearZero; ++i)
-            {
-                phases[i] = at;
-                at += increment + static_cast<double> (i) * incrementStep;
-            }
-            phase = static_cast<float> (at);
-            continue;
-        }
-        if (std::fpclassify (phase) == FP_NORMAL)
-        {
-            const Binade binade (phase);
-            const double perSpacing = 1.0 / binade.spacing;
-            for (; i < count; ++i)
-            {
-                const double step = roundedToInteger ((increment + static_cast<double> (i) * incrementStep) * perSpacing) * binade.spacing;
-                if (! binade.holds (at + step))
-                    break;
-                phases[i] = at;
-                at += step;
-            }
-            phase = static_cast<float> (at);
-            if (i == count)
-                break;
-        }
-        phase = singleStep (phases, phase, i++, increment, incrementStep);
-    }
-    return phase;
-}
-
-void addCosinesScalar (float* out, const double* phases, int count, double amplitude, double amplitudeStep) noexcept
-{
-    const auto a = static_cast<float> (amplitude), da = static_cast<float> (amplitudeStep);
-    for (int i = 0; i < count; ++i)
-        out[i] += (a + static_cast<float> (i) * da) * cosineOf (static_cast<float> (wrapped (phases[i])));
-}
-
-using Chain = float (*) (double*, int, float, double, double) noexcept;
-using Cosines = void (*) (float*, const double*, int, double, double) noexcept;
-
-// Pieces of at most pieceLength samples: the chain's phases first, then the cosines.
-template <Chain chain, Cosines cosines>
-float addInPieces (float* out, int count, float phase, double increment, double incrementStep, double amplitude, double amplitudeStep) noexcept
-{
-    alignas (32) double phases[pieceLength + 8];
-    for (int done = 0; done < count; done += pieceLength)
-    {
-        const int piece = std::min (pieceLength, count - done);
-        const auto offset = static_cast<double> (done);
-        phase = chain (phases, piece, phase, increment + offset * incrementStep, incrementStep);
-        cosines (out + done, phases, piece, amplitude + offset * amplitudeStep, amplitudeStep);
-    }
-    return phase;
-}
-
-float addQuietScalar (float* out, int count, float phase, double increment, double incrementStep, double amplitude, double amplitudeStep) noexcept
-{
-    const auto start = static_cast<double> (phase);
-    double phases[pieceLength];
-    for (int done = 0; done < count; done += pieceLength)
-    {
-        const int piece = std::min (pieceLength, count - done);
-        for (int i = 0; i < piece; ++i)
-            phases[i] = start + travelled (static_cast<double> (done + i), increment, incrementStep);
-        const auto offset = static_cast<double> (done);
-        addCosinesScalar (out + done, phases, piece, amplitude + offset * amplitudeStep, amplitudeStep);
-    }
-    return static_cast<float> (start + travelled (static_cast<double> (count), increment, incrementStep));
-}
-
-#ifdef SEGMENT_KERNEL_AVX2
 // Lane for lane the arithmetic of SegmentKernel::cosine, with fused multiply-adds.
 __attribute__ ((target ("avx2,fma"))) inline __m256 cosine8 (__m256 x) noexcept
 {
@@ -220,7 +51,6 @@ __attribute__ ((target ("avx2,fma"))) inline __m256d runningSums (__m256d q) noe
     q = _mm256_add_pd (q, _mm256_blend_pd (_mm256_permute4x64_pd (q, 0x90), zero, 0x1));
     return _mm256_add_pd (q, _mm256_blend_pd (_mm256_permute4x64_pd (q, 0x40), zero, 0x3));
 }
-
 
 /** Eight steps of the chain from base (all lanes), with the increments of steps index, index + 1, ...
     rounded to spacing (or not at all when spacing is 0): the phases of the eight samples go to phases, and
@@ -359,31 +189,21 @@ __attribute__ ((target ("avx2,fma"))) float addQuietAvx2 (float* out, int count,
     }
     return static_cast<float> (start + travelled (static_cast<double> (count), increment, incrementStep));
 }
-#endif
 } // namespace
 
-float SegmentKernel::cosine (float x) noexcept
-{
-    return cosineOf (x);
-}
-
-SegmentKernel::Kernels SegmentKernel::scalar() noexcept
-{
-    return { addInPieces<chainPhasesScalar, addCosinesScalar>, addQuietScalar };
-}
-
-#ifdef SEGMENT_KERNEL_AVX2
-SegmentKernel::Kernels SegmentKernel::avx2() noexcept
+Kernels avx2() noexcept
 {
     return { addInPieces<chainPhasesAvx2, addCosinesAvx2>, addQuietAvx2 };
 }
 
-bool SegmentKernel::hasAvx2() noexcept
+bool hasAvx2() noexcept
 {
     __builtin_cpu_init();
     return __builtin_cpu_supports ("avx2") != 0 && __builtin_cpu_supports ("fma") != 0;
 }
+} // namespace SegmentKernel
 #else
+// Elsewhere the scalar kernels stand in, and hasAvx2 keeps callers from asking for these.
 SegmentKernel::Kernels SegmentKernel::avx2() noexcept
 {
     return scalar();

@@ -1,0 +1,107 @@
+#pragma once
+
+#include <algorithm>
+#include <cmath>
+#include <cstdint>
+#include <cstring>
+
+/** What the scalar and the AVX2 kernels share: the cosine's polynomial, the binades of the phase chain, and
+    the split of a stretch into pieces. Only the kernels include this. */
+namespace SegmentKernel
+{
+constexpr double twoPi = 6.283185307179586476925286766559;
+constexpr double oneOverTwoPi = 1.0 / twoPi;
+constexpr float halfPi = 1.57079632679489661923f;
+constexpr float pi = 3.14159265358979323846f;
+
+// Taylor series of the cosine up to x^12: on [0, pi/2] the first term left out is below 1e-8.
+constexpr float c1 = -1.0f / 2.0f;
+constexpr float c2 = 1.0f / 24.0f;
+constexpr float c3 = -1.0f / 720.0f;
+constexpr float c4 = 1.0f / 40320.0f;
+constexpr float c5 = -1.0f / 3628800.0f;
+constexpr float c6 = 1.0f / 479001600.0f;
+
+// Nearest integer, ties to even, for |x| < 2^51: plain arithmetic, which vectorises without SSE4.1.
+inline double roundedToInteger (double x) noexcept
+{
+    constexpr double shifter = 6755399441055744.0; // 1.5 * 2^52
+    return (x + shifter) - shifter;
+}
+
+inline double wrapped (double phase) noexcept
+{
+    return phase - twoPi * roundedToInteger (phase * oneOverTwoPi);
+}
+
+inline float nextPhase (float phase, double increment) noexcept
+{
+    return static_cast<float> (static_cast<double> (phase) + increment);
+}
+
+// The exact sum of the increments before sample i.
+inline double travelled (double i, double increment, double incrementStep) noexcept
+{
+    return i * (increment + 0.5 * (i - 1.0) * incrementStep);
+}
+
+inline double powerOfTwo (int exponent) noexcept
+{
+    const auto bits = static_cast<std::uint64_t> (exponent + 1023) << 52;
+    double value;
+    std::memcpy (&value, &bits, sizeof value);
+    return value;
+}
+
+/** The binade of a normal single-precision phase: the spacing of single-precision values in it, and the
+    bound the chain, which only ever rises, must not pass to stay in it. */
+struct Binade
+{
+    explicit Binade (float phase) noexcept
+    {
+        std::uint32_t bits;
+        std::memcpy (&bits, &phase, sizeof bits);
+        const int exponent = static_cast<int> ((bits >> 23) & 0xffu) - 127;
+        spacing = powerOfTwo (exponent - 23);
+        positive = phase > 0.0f;
+        bound = positive ? powerOfTwo (exponent + 1) : -powerOfTwo (exponent);
+    }
+
+    bool holds (double value) const noexcept { return positive ? value < bound : value <= bound; }
+
+    double spacing, bound;
+    bool positive;
+};
+
+constexpr int pieceLength = 256;
+
+// Below this magnitude the chain's roundings are at most 2^-22 rad each: the phase takes the exact
+// increments there, which spares the many binades around zero.
+constexpr double nearZero = 4.0;
+
+// The chain's step from sample i, taken alone, after recording the sample's phase.
+inline float singleStep (double* phases, float phase, int i, double increment, double incrementStep) noexcept
+{
+    phases[i] = static_cast<double> (phase);
+    const double next = static_cast<double> (phase) + increment + static_cast<double> (i) * incrementStep;
+    return std::fabs (phase) < nearZero ? static_cast<float> (next) : nextPhase (phase, increment + static_cast<double> (i) * incrementStep);
+}
+
+using Chain = float (*) (double*, int, float, double, double) noexcept;
+using Cosines = void (*) (float*, const double*, int, double, double) noexcept;
+
+// Pieces of at most pieceLength samples: the chain's phases first, then the cosines.
+template <Chain chain, Cosines cosines>
+float addInPieces (float* out, int count, float phase, double increment, double incrementStep, double amplitude, double amplitudeStep) noexcept
+{
+    alignas (32) double phases[pieceLength + 8];
+    for (int done = 0; done < count; done += pieceLength)
+    {
+        const int piece = std::min (pieceLength, count - done);
+        const auto offset = static_cast<double> (done);
+        phase = chain (phases, piece, phase, increment + offset * incrementStep, incrementStep);
+        cosines (out + done, phases, piece, amplitude + offset * amplitudeStep, amplitudeStep);
+    }
+    return phase;
+}
+} // namespace SegmentKernel
