@@ -52,92 +52,112 @@ __attribute__ ((target ("avx2,fma"))) inline __m256d runningSums (__m256d q) noe
     return _mm256_add_pd (q, _mm256_blend_pd (_mm256_permute4x64_pd (q, 0x40), zero, 0x3));
 }
 
-/** Eight steps of the chain from base (all lanes), with the increments of steps index, index + 1, ...
-    rounded to spacing (or not at all when spacing is 0): the phases of the eight samples go to phases, and
-    the phases after each step are returned, and the last in all lanes of next. */
-struct ChainBlock
+/** The chain eight steps at a time from a point on, with the increments rounded to a spacing, or exact where
+    the spacing is 0. The running sums of a block's increments do not depend on the phase, so each block
+    waits on the last for a single addition. */
+class EightSteps
 {
-    __m256d afterLow, afterHigh, next;
+public:
+    __attribute__ ((target ("avx2,fma"))) EightSteps (ChainPoint from, double increment, double incrementStep, double spacing) noexcept
+        : firstIncrement (_mm256_set1_pd (increment)),
+          step (_mm256_set1_pd (incrementStep)),
+          index (_mm256_set1_pd (static_cast<double> (from.sample))),
+          base (_mm256_set1_pd (static_cast<double> (from.phase))),
+          rounded (spacing != 0.0),
+          perSpacing (_mm256_set1_pd (rounded ? 1.0 / spacing : 0.0)),
+          grid (_mm256_set1_pd (spacing))
+    {
+    }
+
+    /** Takes the next eight steps: the phases of their samples go to phases, which has room for eight, and
+        the phases after each step are returned. */
+    __attribute__ ((target ("avx2,fma"))) const double* take (double* phases) noexcept
+    {
+        const __m256d low = increments (_mm256_set_pd (3.0, 2.0, 1.0, 0.0));
+        const __m256d high = increments (_mm256_set_pd (7.0, 6.0, 5.0, 4.0));
+        const __m256d sumsLow = runningSums (low);
+        const __m256d sumsHigh = _mm256_add_pd (runningSums (high), _mm256_permute4x64_pd (sumsLow, 0xff));
+        const __m256d afterLow = _mm256_add_pd (base, sumsLow);
+        const __m256d afterHigh = _mm256_add_pd (base, sumsHigh);
+        _mm256_storeu_pd (phases, _mm256_sub_pd (afterLow, low));
+        _mm256_storeu_pd (phases + 4, _mm256_sub_pd (afterHigh, high));
+        _mm256_store_pd (after, afterLow);
+        _mm256_store_pd (after + 4, afterHigh);
+        base = _mm256_add_pd (base, _mm256_permute4x64_pd (sumsHigh, 0xff));
+        index = _mm256_add_pd (index, _mm256_set1_pd (8.0));
+        return after;
+    }
+
+private:
+    // The increments of four steps from index on, lanes apart.
+    __attribute__ ((target ("avx2,fma"))) __m256d increments (__m256d lanes) const noexcept
+    {
+        const __m256d exact = _mm256_fmadd_pd (_mm256_add_pd (index, lanes), step, firstIncrement);
+        if (! rounded)
+            return exact;
+        const __m256d steps = _mm256_round_pd (_mm256_mul_pd (exact, perSpacing), _MM_FROUND_TO_NEAREST_INT | _MM_FROUND_NO_EXC);
+        return _mm256_mul_pd (steps, grid);
+    }
+
+    __m256d firstIncrement, step, index, base;
+    bool rounded;
+    __m256d perSpacing, grid;
+    alignas (32) double after[8];
 };
 
-__attribute__ ((target ("avx2,fma"))) inline ChainBlock chainBlock (double* phases, __m256d base, __m256d index, __m256d firstIncrement,
-                                                                     __m256d step, double spacing) noexcept
+// The point steps samples on from a point, given the phases after each step.
+ChainPoint advanced (ChainPoint at, const double* after, int steps) noexcept
 {
-    constexpr int nearest = _MM_FROUND_TO_NEAREST_INT | _MM_FROUND_NO_EXC;
-    __m256d low = _mm256_fmadd_pd (_mm256_add_pd (index, _mm256_set_pd (3.0, 2.0, 1.0, 0.0)), step, firstIncrement);
-    __m256d high = _mm256_fmadd_pd (_mm256_add_pd (index, _mm256_set_pd (7.0, 6.0, 5.0, 4.0)), step, firstIncrement);
-    if (spacing != 0.0)
-    {
-        const __m256d perSpacing = _mm256_set1_pd (1.0 / spacing), grid = _mm256_set1_pd (spacing);
-        low = _mm256_mul_pd (_mm256_round_pd (_mm256_mul_pd (low, perSpacing), nearest), grid);
-        high = _mm256_mul_pd (_mm256_round_pd (_mm256_mul_pd (high, perSpacing), nearest), grid);
-    }
-    // The sums do not depend on base, so consecutive blocks wait on one another for a single addition.
-    const __m256d sumsLow = runningSums (low);
-    const __m256d sumsHigh = _mm256_add_pd (runningSums (high), _mm256_permute4x64_pd (sumsLow, 0xff));
-    ChainBlock block;
-    block.afterLow = _mm256_add_pd (base, sumsLow);
-    block.afterHigh = _mm256_add_pd (base, sumsHigh);
-    block.next = _mm256_add_pd (base, _mm256_permute4x64_pd (sumsHigh, 0xff));
-    _mm256_storeu_pd (phases, _mm256_sub_pd (block.afterLow, low));
-    _mm256_storeu_pd (phases + 4, _mm256_sub_pd (block.afterHigh, high));
-    return block;
+    return steps == 0 ? at : ChainPoint { at.sample + steps, static_cast<float> (after[steps - 1]) };
 }
 
-// The chain for count samples (at most pieceLength) into phases; returns the phase after the last. While the
-// chain stays in one binade, eight steps at a time take the running sums of the rounded increments, which do
-// not depend on the phase, so only one addition per eight steps waits for the last. A step that leaves the
-// binade is taken alone.
-__attribute__ ((target ("avx2,fma"))) float chainPhasesAvx2 (double* phases, int count, float phase, double increment, double incrementStep) noexcept
+// How many of a block's lanes stay in the binade: all when the last does, as the chain only rises, else
+// those before the first that leaves it.
+int stepsWithin (const Binade& binade, const double* after, int lanes) noexcept
 {
-    const __m256d firstIncrement = _mm256_set1_pd (increment), step = _mm256_set1_pd (incrementStep);
-    const __m256d eight = _mm256_set1_pd (8.0);
-    int i = 0;
-    while (i < count)
+    if (binade.holds (after[lanes - 1]))
+        return lanes;
+    int steps = 0;
+    while (binade.holds (after[steps]))
+        ++steps;
+    return steps;
+}
+
+// Near zero: the exact increments, eight at a time, up to the block that ends at nearZero or beyond. Exact steps
+// may end anywhere, so all of that block stands. A last block of fewer than eight takes its lanes from the
+// front; the phases buffer has room for all eight.
+__attribute__ ((target ("avx2,fma"))) ChainPoint exactRunAvx2 (double* phases, int count, ChainPoint from, double increment, double incrementStep) noexcept
+{
+    EightSteps blocks (from, increment, incrementStep, 0.0);
+    ChainPoint at = from;
+    while (at.sample < count)
     {
-        const bool exact = std::fabs (phase) < nearZero;
-        if (exact || std::fpclassify (phase) == FP_NORMAL)
-        {
-            const Binade binade (phase);
-            const double spacing = exact ? 0.0 : binade.spacing;
-            __m256d index = _mm256_set1_pd (static_cast<double> (i));
-            __m256d base = _mm256_set1_pd (static_cast<double> (phase));
-            bool crossed = false;
-            while (i < count)
-            {
-                // A last block of fewer than eight takes its lanes from the front; the phases buffer has room for all eight.
-                const auto block = chainBlock (phases + i, base, index, firstIncrement, step, spacing);
-                const int lanes = std::min (8, count - i);
-                alignas (32) double after[8];
-                _mm256_store_pd (after, block.afterLow);
-                _mm256_store_pd (after + 4, block.afterHigh);
-                base = block.next;
-                const double last = lanes == 8 ? _mm256_cvtsd_f64 (base) : after[lanes - 1];
-                if (exact ? last >= nearZero : ! binade.holds (last))
-                {
-                    // Exact steps may end anywhere; in a binade, the steps before the one that leaves it stand.
-                    int steps = lanes;
-                    if (! exact)
-                        for (steps = 0; binade.holds (after[steps]);)
-                            ++steps;
-                    if (steps > 0)
-                        phase = static_cast<float> (after[steps - 1]);
-                    i += steps;
-                    crossed = ! exact;
-                    break;
-                }
-                phase = static_cast<float> (last);
-                i += lanes;
-                index = _mm256_add_pd (index, eight);
-            }
-            if (! crossed)
-                continue;
-        }
-        if (i == count)
-            break;
-        phase = singleStep (phases, phase, i++, increment, incrementStep);
+        const int lanes = std::min (8, count - at.sample);
+        const double* after = blocks.take (phases + at.sample);
+        at = advanced (at, after, lanes);
+        if (after[lanes - 1] >= nearZero)
+            return at;
     }
-    return phase;
+    return at;
+}
+
+// In the binade of the phase: eight increments at a time rounded to its spacing, up to the step that would
+// leave it.
+__attribute__ ((target ("avx2,fma"))) ChainPoint binadeRunAvx2 (double* phases, int count, ChainPoint from, double increment, double incrementStep) noexcept
+{
+    const Binade binade (from.phase);
+    EightSteps blocks (from, increment, incrementStep, binade.spacing);
+    ChainPoint at = from;
+    while (at.sample < count)
+    {
+        const int lanes = std::min (8, count - at.sample);
+        const double* after = blocks.take (phases + at.sample);
+        const int steps = stepsWithin (binade, after, lanes);
+        at = advanced (at, after, steps);
+        if (steps < lanes)
+            return at;
+    }
+    return at;
 }
 
 __attribute__ ((target ("avx2,fma"))) void addCosinesAvx2 (float* out, const double* phases, int count, double amplitude, double amplitudeStep) noexcept
@@ -193,7 +213,7 @@ __attribute__ ((target ("avx2,fma"))) float addQuietAvx2 (float* out, int count,
 
 Kernels avx2() noexcept
 {
-    return { addInPieces<chainPhasesAvx2, addCosinesAvx2>, addQuietAvx2 };
+    return { addInPieces<chainPhases<exactRunAvx2, binadeRunAvx2>, addCosinesAvx2>, addQuietAvx2 };
 }
 
 bool hasAvx2() noexcept

@@ -79,12 +79,46 @@ constexpr int pieceLength = 256;
 // increments there, which spares the many binades around zero.
 constexpr double nearZero = 4.0;
 
-// The chain's step from sample i, taken alone, after recording the sample's phase.
-inline float singleStep (double* phases, float phase, int i, double increment, double incrementStep) noexcept
+/** A point on the chain: a sample and its phase. */
+struct ChainPoint
 {
-    phases[i] = static_cast<double> (phase);
-    const double next = static_cast<double> (phase) + increment + static_cast<double> (i) * incrementStep;
-    return std::fabs (phase) < nearZero ? static_cast<float> (next) : nextPhase (phase, increment + static_cast<double> (i) * incrementStep);
+    int sample;
+    float phase;
+};
+
+// The step from a point, taken alone, after recording the point's phase.
+inline ChainPoint stepAlone (double* phases, ChainPoint from, double increment, double incrementStep) noexcept
+{
+    phases[from.sample] = static_cast<double> (from.phase);
+    const double step = increment + static_cast<double> (from.sample) * incrementStep;
+    return { from.sample + 1, nextPhase (from.phase, step) };
+}
+
+/** Steps from a point on as far as one way of taking them lasts, recording the phases of the samples it
+    passes; returns the point it stops at, at most the sample count. */
+using Run = ChainPoint (*) (double* phases, int count, ChainPoint from, double increment, double incrementStep) noexcept;
+
+// Near zero the exact increments; from a normal phase the increments rounded to its binade's spacing, as long
+// as the chain stays in it, then the step that leaves it alone; from any other phase a step alone.
+template <Run exactRun, Run binadeRun>
+ChainPoint nextRun (double* phases, int count, ChainPoint from, double increment, double incrementStep) noexcept
+{
+    if (std::fabs (from.phase) < nearZero)
+        return exactRun (phases, count, from, increment, incrementStep);
+    if (std::fpclassify (from.phase) != FP_NORMAL)
+        return stepAlone (phases, from, increment, incrementStep);
+    const ChainPoint end = binadeRun (phases, count, from, increment, incrementStep);
+    return end.sample < count ? stepAlone (phases, end, increment, incrementStep) : end;
+}
+
+// The chain for count samples into phases, run after run; returns the phase after the last.
+template <Run exactRun, Run binadeRun>
+float chainPhases (double* phases, int count, float phase, double increment, double incrementStep) noexcept
+{
+    ChainPoint at { 0, phase };
+    while (at.sample < count)
+        at = nextRun<exactRun, binadeRun> (phases, count, at, increment, incrementStep);
+    return at.phase;
 }
 
 using Chain = float (*) (double*, int, float, double, double) noexcept;

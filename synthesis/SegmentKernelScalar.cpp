@@ -19,43 +19,35 @@ inline float cosineOf (float x) noexcept
     return std::copysign (1.0f, halfPi - a) * c;
 }
 
-// The chain for count samples into phases; returns the phase after the last. Within a binade the rounded
-// increments do not depend on the phase, so each step waits on the last for one exact addition only.
-float chainPhasesScalar (double* phases, int count, float phase, double increment, double incrementStep) noexcept
+// Near zero: the exact increments, sample by sample, while the phase stays there.
+ChainPoint exactRunScalar (double* phases, int count, ChainPoint from, double increment, double incrementStep) noexcept
 {
-    int i = 0;
-    while (i < count)
+    double at = static_cast<double> (from.phase);
+    int i = from.sample;
+    for (; i < count && std::fabs (at) < nearZero; ++i)
     {
-        double at = static_cast<double> (phase);
-        if (std::fabs (phase) < nearZero)
-        {
-            for (; i < count && std::fabs (at) < nearZero; ++i)
-            {
-                phases[i] = at;
-                at += increment + static_cast<double> (i) * incrementStep;
-            }
-            phase = static_cast<float> (at);
-            continue;
-        }
-        if (std::fpclassify (phase) == FP_NORMAL)
-        {
-            const Binade binade (phase);
-            const double perSpacing = 1.0 / binade.spacing;
-            for (; i < count; ++i)
-            {
-                const double step = roundedToInteger ((increment + static_cast<double> (i) * incrementStep) * perSpacing) * binade.spacing;
-                if (! binade.holds (at + step))
-                    break;
-                phases[i] = at;
-                at += step;
-            }
-            phase = static_cast<float> (at);
-            if (i == count)
-                break;
-        }
-        phase = singleStep (phases, phase, i++, increment, incrementStep);
+        phases[i] = at;
+        at += increment + static_cast<double> (i) * incrementStep;
     }
-    return phase;
+    return { i, static_cast<float> (at) };
+}
+
+// In the binade of the phase: the increments rounded to its spacing, up to the step that would leave it.
+// They do not depend on the phase, so each step waits on the last for one exact addition only.
+ChainPoint binadeRunScalar (double* phases, int count, ChainPoint from, double increment, double incrementStep) noexcept
+{
+    const Binade binade (from.phase);
+    const double perSpacing = 1.0 / binade.spacing;
+    double at = static_cast<double> (from.phase);
+    for (int i = from.sample; i < count; ++i)
+    {
+        const double step = roundedToInteger ((increment + static_cast<double> (i) * incrementStep) * perSpacing) * binade.spacing;
+        if (! binade.holds (at + step))
+            return { i, static_cast<float> (at) };
+        phases[i] = at;
+        at += step;
+    }
+    return { count, static_cast<float> (at) };
 }
 
 void addCosinesScalar (float* out, const double* phases, int count, double amplitude, double amplitudeStep) noexcept
@@ -88,6 +80,6 @@ float cosine (float x) noexcept
 
 Kernels scalar() noexcept
 {
-    return { addInPieces<chainPhasesScalar, addCosinesScalar>, addQuietScalar };
+    return { addInPieces<chainPhases<exactRunScalar, binadeRunScalar>, addCosinesScalar>, addQuietScalar };
 }
 } // namespace SegmentKernel
