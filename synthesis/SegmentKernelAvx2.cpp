@@ -38,10 +38,11 @@ __attribute__ ((target ("avx2,fma"))) inline void addEight (float* out, int samp
     _mm256_maskstore_ps (out, mask, _mm256_fmadd_ps (gain, cosine8 (x), _mm256_maskload_ps (out, mask)));
 }
 
-__attribute__ ((target ("avx2,fma"))) inline __m128 wrappedToFloat (__m256d phase) noexcept
+// Lane for lane the reduction of the scalar kernel, rounded to single precision.
+__attribute__ ((target ("avx2,fma"))) inline __m128 reducedToFloat (__m256d phase) noexcept
 {
-    const __m256d turns = _mm256_round_pd (_mm256_mul_pd (phase, _mm256_set1_pd (oneOverTwoPi)), _MM_FROUND_TO_NEAREST_INT | _MM_FROUND_NO_EXC);
-    return _mm256_cvtpd_ps (_mm256_fnmadd_pd (turns, _mm256_set1_pd (twoPi), phase));
+    const __m256d turns = _mm256_round_pd (_mm256_mul_pd (phase, _mm256_set1_pd (turnsPerRadian)), _MM_FROUND_TO_NEAREST_INT | _MM_FROUND_NO_EXC);
+    return _mm256_cvtpd_ps (_mm256_fnmadd_pd (turns, _mm256_set1_pd (Loris::twoPi), phase));
 }
 
 // Running sums of four lanes: lane i holds q0 + ... + qi.
@@ -168,7 +169,7 @@ __attribute__ ((target ("avx2,fma"))) void addCosinesAvx2 (float* out, const dou
     const __m256 eight = _mm256_set1_ps (8.0f);
     for (int i = 0; i < count; i += 8)
     {
-        const __m256 x = _mm256_set_m128 (wrappedToFloat (_mm256_loadu_pd (phases + i + 4)), wrappedToFloat (_mm256_loadu_pd (phases + i)));
+        const __m256 x = _mm256_set_m128 (reducedToFloat (_mm256_loadu_pd (phases + i + 4)), reducedToFloat (_mm256_loadu_pd (phases + i)));
         addEight (out + i, count - i, _mm256_fmadd_ps (lanes, da, a), x);
         lanes = _mm256_add_ps (lanes, eight);
     }
@@ -185,15 +186,15 @@ __attribute__ ((target ("avx2,fma"))) float addQuietAvx2 (float* out, int count,
     const auto start = static_cast<double> (phase);
     const __m256 firstLanes = _mm256_set_ps (7.0f, 6.0f, 5.0f, 4.0f, 3.0f, 2.0f, 1.0f, 0.0f);
     const __m256 eight = _mm256_set1_ps (8.0f), one = _mm256_set1_ps (1.0f);
-    const __m256 turnsPerRadian = _mm256_set1_ps (static_cast<float> (oneOverTwoPi));
-    const __m256 twoPiHigh = _mm256_set1_ps (static_cast<float> (twoPi));
-    const __m256 twoPiLow = _mm256_set1_ps (static_cast<float> (twoPi - static_cast<double> (static_cast<float> (twoPi))));
+    const __m256 radiansToTurns = _mm256_set1_ps (static_cast<float> (turnsPerRadian));
+    const __m256 twoPiHigh = _mm256_set1_ps (static_cast<float> (Loris::twoPi));
+    const __m256 twoPiLow = _mm256_set1_ps (static_cast<float> (Loris::twoPi - static_cast<double> (static_cast<float> (Loris::twoPi))));
     const __m256 halfStep = _mm256_set1_ps (static_cast<float> (0.5 * incrementStep));
     const __m256 da = _mm256_set1_ps (static_cast<float> (amplitudeStep));
     for (int done = 0; done < count; done += quietPieceLength)
     {
         const auto offset = static_cast<double> (done);
-        const __m256 base = _mm256_set1_ps (static_cast<float> (wrapped (start + travelled (offset, increment, incrementStep))));
+        const __m256 base = _mm256_set1_ps (static_cast<float> (Loris::wrapPi (start + travelled (offset, increment, incrementStep))));
         const __m256 first = _mm256_set1_ps (static_cast<float> (increment + offset * incrementStep));
         const __m256 a = _mm256_set1_ps (static_cast<float> (amplitude + offset * amplitudeStep));
         const int piece = std::min (quietPieceLength, count - done);
@@ -201,7 +202,8 @@ __attribute__ ((target ("avx2,fma"))) float addQuietAvx2 (float* out, int count,
         for (int i = 0; i < piece; i += 8)
         {
             const __m256 x = _mm256_fmadd_ps (lanes, _mm256_fmadd_ps (_mm256_sub_ps (lanes, one), halfStep, first), base);
-            const __m256 turns = _mm256_round_ps (_mm256_mul_ps (x, turnsPerRadian), _MM_FROUND_TO_NEAREST_INT | _MM_FROUND_NO_EXC);
+            // The kernel's reduction in single precision, with 2pi in two parts.
+            const __m256 turns = _mm256_round_ps (_mm256_mul_ps (x, radiansToTurns), _MM_FROUND_TO_NEAREST_INT | _MM_FROUND_NO_EXC);
             const __m256 w = _mm256_fnmadd_ps (turns, twoPiLow, _mm256_fnmadd_ps (turns, twoPiHigh, x));
             addEight (out + done + i, piece - i, _mm256_fmadd_ps (lanes, da, a), w);
             lanes = _mm256_add_ps (lanes, eight);

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "loris/PhaseMath.h"
+
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
@@ -9,10 +11,9 @@
     the split of a stretch into pieces. Only the kernels include this. */
 namespace SegmentKernel
 {
-constexpr double twoPi = 6.283185307179586476925286766559;
-constexpr double oneOverTwoPi = 1.0 / twoPi;
-constexpr float halfPi = 1.57079632679489661923f;
-constexpr float pi = 3.14159265358979323846f;
+constexpr double turnsPerRadian = 1.0 / Loris::twoPi;
+constexpr float pi = static_cast<float> (Loris::pi);
+constexpr float halfPi = static_cast<float> (0.5 * Loris::pi);
 
 // Taylor series of the cosine up to x^12: on [0, pi/2] the first term left out is below 1e-8.
 constexpr float c1 = -1.0f / 2.0f;
@@ -29,9 +30,12 @@ inline double roundedToInteger (double x) noexcept
     return (x + shifter) - shifter;
 }
 
-inline double wrapped (double phase) noexcept
+// The phase less its nearest whole number of turns, in [-pi, pi]: the cosine's argument. It agrees with
+// Loris::wrapPi except where the phase is an odd multiple of pi to within a rounding, and gives -pi there
+// where that gives pi, which the cosine does not mind; unlike that wrap, loops over it vectorise.
+inline double reduced (double phase) noexcept
 {
-    return phase - twoPi * roundedToInteger (phase * oneOverTwoPi);
+    return phase - Loris::twoPi * roundedToInteger (phase * turnsPerRadian);
 }
 
 inline float nextPhase (float phase, double increment) noexcept

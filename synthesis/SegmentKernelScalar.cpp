@@ -54,7 +54,7 @@ void addCosinesScalar (float* out, const double* phases, int count, double ampli
 {
     const auto a = static_cast<float> (amplitude), da = static_cast<float> (amplitudeStep);
     for (int i = 0; i < count; ++i)
-        out[i] += (a + static_cast<float> (i) * da) * cosineOf (static_cast<float> (wrapped (phases[i])));
+        out[i] += (a + static_cast<float> (i) * da) * cosineOf (static_cast<float> (reduced (phases[i])));
 }
 
 float addQuietScalar (float* out, int count, float phase, double increment, double incrementStep, double amplitude, double amplitudeStep) noexcept
