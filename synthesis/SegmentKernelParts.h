@@ -7,8 +7,8 @@
 #include <cstdint>
 #include <cstring>
 
-/** What the scalar and the AVX2 kernels share: the cosine's polynomial, the binades of the phase chain, and
-    the split of a stretch into pieces. Only the kernels include this. */
+/** What the scalar and the AVX2 kernels share: the cosine's polynomial and argument reduction, the binades and
+    the runs of the phase chain, and the split of a stretch into pieces. Only the kernels include this. */
 namespace SegmentKernel
 {
 constexpr double turnsPerRadian = 1.0 / Loris::twoPi;
@@ -36,11 +36,6 @@ inline double roundedToInteger (double x) noexcept
 inline double reduced (double phase) noexcept
 {
     return phase - Loris::twoPi * roundedToInteger (phase * turnsPerRadian);
-}
-
-inline float nextPhase (float phase, double increment) noexcept
-{
-    return static_cast<float> (static_cast<double> (phase) + increment);
 }
 
 // The exact sum of the increments before sample i.
@@ -95,15 +90,15 @@ inline ChainPoint stepAlone (double* phases, ChainPoint from, double increment, 
 {
     phases[from.sample] = static_cast<double> (from.phase);
     const double step = increment + static_cast<double> (from.sample) * incrementStep;
-    return { from.sample + 1, nextPhase (from.phase, step) };
+    return { from.sample + 1, static_cast<float> (static_cast<double> (from.phase) + step) };
 }
 
 /** Steps from a point on as far as one way of taking them lasts, recording the phases of the samples it
     passes; returns the point it stops at, at most the sample count. */
 using Run = ChainPoint (*) (double* phases, int count, ChainPoint from, double increment, double incrementStep) noexcept;
 
-// Near zero the exact increments; from a normal phase the increments rounded to its binade's spacing, as long
-// as the chain stays in it, then the step that leaves it alone; from any other phase a step alone.
+// Near zero the exact increments; from a normal phase the increments rounded to its binade's spacing as long
+// as the chain stays in it, then, alone, the step that leaves it; from any other phase a step alone.
 template <Run exactRun, Run binadeRun>
 ChainPoint nextRun (double* phases, int count, ChainPoint from, double increment, double incrementStep) noexcept
 {
