@@ -177,7 +177,7 @@ __attribute__ ((target ("avx2,fma"))) void addCosinesAvx2 (float* out, const dou
 
 constexpr int quietPieceLength = 64;
 
-// The phases of a quiet stretch in single precision, from a start wrapped in double precision every
+// The phases of a quiet stretch in single precision, from a start reduced in double precision every
 // quietPieceLength samples, which keeps them below pi + quietPieceLength * increment: at that size their
 // roundings stay far below what the stretch could drift by on the chain.
 __attribute__ ((target ("avx2,fma"))) float addQuietAvx2 (float* out, int count, float phase, double increment, double incrementStep,
@@ -194,7 +194,7 @@ __attribute__ ((target ("avx2,fma"))) float addQuietAvx2 (float* out, int count,
     for (int done = 0; done < count; done += quietPieceLength)
     {
         const auto offset = static_cast<double> (done);
-        const __m256 base = _mm256_set1_ps (static_cast<float> (Loris::wrapPi (start + travelled (offset, increment, incrementStep))));
+        const __m256 base = _mm256_set1_ps (static_cast<float> (reduced (start + travelled (offset, increment, incrementStep))));
         const __m256 first = _mm256_set1_ps (static_cast<float> (increment + offset * incrementStep));
         const __m256 a = _mm256_set1_ps (static_cast<float> (amplitude + offset * amplitudeStep));
         const int piece = std::min (quietPieceLength, count - done);
