@@ -30,9 +30,10 @@ inline double roundedToInteger (double x) noexcept
     return (x + shifter) - shifter;
 }
 
-// The phase less its nearest whole number of turns, in [-pi, pi]: the cosine's argument. It agrees with
+// The phase less its nearest whole number of turns, in [-pi, pi]: how the kernels wrap. It agrees with
 // Loris::wrapPi except where the phase is an odd multiple of pi to within a rounding, and gives -pi there
-// where that gives pi, which the cosine does not mind; unlike that wrap, loops over it vectorise.
+// where that gives pi, which the cosine does not mind; unlike that wrap it has no branch, and loops over it
+// vectorise.
 inline double reduced (double phase) noexcept
 {
     return phase - Loris::twoPi * roundedToInteger (phase * turnsPerRadian);
