@@ -1,17 +1,22 @@
 #pragma once
 
-#include <cmath>
-
+/** The constants of phase arithmetic and the one wrap of a phase, for the analysis and the synthesis alike. */
 namespace Loris
 {
 
 constexpr double pi = 3.14159265358979324;
 constexpr double twoPi = 2.0 * pi;
 
-/** Maps a phase into about [-pi, pi]: x + 2pi * floor(0.5 - x / 2pi). */
-inline double wrapPi (double x)
+/** Maps a phase into (-pi, pi]: x + 2pi * floor(0.5 - x / 2pi). The floor is taken with plain arithmetic
+    (exact for |x| below 2^50), as the synthesis wraps once per segment and a library call would cost more
+    than the rest. */
+inline double wrapPi (double x) noexcept
 {
-    return x + twoPi * std::floor (0.5 + (-x / twoPi));
+    constexpr double shifter = 6755399441055744.0; // 1.5 * 2^52: adding and subtracting it rounds to an integer
+    const double y = 0.5 - x * (1.0 / twoPi);
+    const double nearest = (y + shifter) - shifter;
+    const double below = nearest > y ? nearest - 1.0 : nearest;
+    return x + twoPi * below;
 }
 
 } // namespace Loris

@@ -1,7 +1,7 @@
 #include "RealtimeSynthesizer.h"
 
 #include "SegmentKernel.h"
-#include "WrapPhase.h"
+#include "loris/PhaseMath.h"
 
 #include <algorithm>
 #include <cmath>
@@ -87,7 +87,6 @@ void RealtimeSynthesizer::generate (float* out, int count) noexcept
 {
     const std::int64_t from = generated;
     generated += count;
-    kernels = SegmentKernel::kernels();
     std::size_t kept = 0;
     for (std::size_t n = 0; n < numActive; ++n)
         if (renderRecord (active[n], from, generated, out))
@@ -119,7 +118,7 @@ bool RealtimeSynthesizer::renderRecord (int index, std::int64_t from, std::int64
         // The exact sum of the segment's increments: the chain's roundings do not pile up from segment to segment.
         const double travel = 0.5 * (segment.startFrequency + segment.endFrequency) * static_cast<double> (segment.end - segment.start);
         segment = segmentAt (entries, next);
-        enterSegment (state, entries, next, segment, wrapPhase (static_cast<double> (state.entryPhase) + travel));
+        enterSegment (state, entries, next, segment, Loris::wrapPi (static_cast<double> (state.entryPhase) + travel));
     }
 }
 
@@ -165,7 +164,7 @@ void RealtimeSynthesizer::enterSegment (SynthPartial::State& state, const SynthP
     if (segment.startAmplitude == 0.0)
     {
         const double travel = 0.5 * (segment.startFrequency + segment.endFrequency) * static_cast<double> (segment.end - segment.start);
-        phase = wrapPhase (ratio * entries[index + 1].phase - travel);
+        phase = Loris::wrapPi (ratio * entries[index + 1].phase - travel);
     }
     state.entryPhase = static_cast<float> (phase);
     state.segmentPhase = state.entryPhase;

@@ -34,8 +34,12 @@ public:
     /** Synthesis rate until setSampleRate is called. */
     static constexpr double defaultSampleRate = 44100.0;
 
-    /** A synthesizer with nothing installed: notes are silent. */
-    RealtimeSynthesizer() = default;
+    /** A synthesizer with nothing installed: notes are silent. Its segments go through kernels, by default
+        the fastest this processor runs. */
+    explicit RealtimeSynthesizer (SegmentKernel::Kernels segmentKernels = SegmentKernel::best()) noexcept
+        : kernels (segmentKernels)
+    {
+    }
 
     /** Changes the synthesis rate and rewinds. */
     void setSampleRate (double newSampleRate) noexcept;
@@ -119,7 +123,7 @@ private:
     std::vector<int> active;
     std::size_t numActive = 0;
     double ratio = 1.0;
-    SegmentKernel::Kernels kernels = SegmentKernel::kernels();
+    SegmentKernel::Kernels kernels;
     double radiansPerHz = Loris::twoPi / defaultSampleRate;
     int nextRecord = 0;
     std::int64_t totalSamples = 0;

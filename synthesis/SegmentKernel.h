@@ -10,35 +10,38 @@
     processor; where the processor has AVX2 and FMA, eight samples go at once in both. */
 namespace SegmentKernel
 {
-/** Adds the count samples of a stretch that starts at phase with the given increment to out, and returns
-    the phase of the sample after the last. */
-float add (float* out, int count, float phase, double increment, double incrementStep,
-           double amplitude, double amplitudeStep) noexcept;
-
-/** As add, for a stretch too quiet for the chain's roundings to matter: the phase of sample i is
-    phase + i * (increment + (i - 1) * incrementStep / 2), which the chain follows up to its roundings. It is
-    exact at the start of every 64 samples and within a few single-precision roundings of the phases 64 samples
-    reach in between. Returns the phase of the sample after the last, rounded to single precision. */
-float addQuiet (float* out, int count, float phase, double increment, double incrementStep,
-                double amplitude, double amplitudeStep) noexcept;
-
-/** The add and addQuiet of this processor, chosen once per call, for loops that call them many times. */
+/** The kernels of one instruction set, chosen once by whoever calls them many times. */
 struct Kernels
 {
-    float (*add) (float*, int, float, double, double, double, double) noexcept;
-    float (*addQuiet) (float*, int, float, double, double, double, double) noexcept;
+    /** Adds the count samples of a stretch that starts at phase with the given increment to out, and returns
+        the phase of the sample after the last. */
+    float (*add) (float* out, int count, float phase, double increment, double incrementStep,
+                  double amplitude, double amplitudeStep) noexcept;
+
+    /** As add, for a stretch too quiet for the chain's roundings to matter: the phase of sample i is
+        phase + i * (increment + (i - 1) * incrementStep / 2), which the chain follows up to its roundings. It
+        is exact at the start of every 64 samples and within a few single-precision roundings of the phases
+        64 samples reach in between. Returns the phase of the sample after the last, rounded to single
+        precision. */
+    float (*addQuiet) (float* out, int count, float phase, double increment, double incrementStep,
+                       double amplitude, double amplitudeStep) noexcept;
 };
 
-/** The kernels add and addQuiet would use now. */
-Kernels kernels() noexcept;
+/** The kernels any processor runs; the compiler vectorises their cosines. */
+Kernels scalar() noexcept;
+
+/** The kernels that take eight samples at once with AVX2 and FMA: only where hasAvx2() is true. */
+Kernels avx2() noexcept;
+
+/** True when this processor, and the build, can run the AVX2 kernels. */
+bool hasAvx2() noexcept;
+
+/** The fastest kernels this processor runs. */
+inline Kernels best() noexcept
+{
+    return hasAvx2() ? avx2() : scalar();
+}
 
 /** Cosine of a phase in [-pi, pi] (single precision, within a few units in the last place). */
 float cosine (float x) noexcept;
-
-/** Lets the kernel use AVX2 where the processor has it (the default), or not, so that tests and benchmarks
-    can compare both paths; not while rendering. */
-void allowAvx2 (bool allowed) noexcept;
-
-/** True when the kernel uses AVX2. */
-bool usesAvx2() noexcept;
 } // namespace SegmentKernel

@@ -31,11 +31,12 @@ std::int64_t noteLength (const Loris::PartialList& list)
     return static_cast<std::int64_t> (end * sampleRate) + 1;
 }
 
-// The whole note, block by block, at a ratio; AVX2 used where the processor has it, or not.
+// The whole note, block by block, at a ratio, on the AVX2 kernels or the scalar ones.
 void renderNote (benchmark::State& state, const Loris::PartialList& list, double ratio, bool avx2)
 {
-    SegmentKernel::allowAvx2 (avx2);
-    RealtimeSynthesizer synth;
+    if (avx2 && ! SegmentKernel::hasAvx2())
+        return state.SkipWithError ("no AVX2 on this processor");
+    RealtimeSynthesizer synth (avx2 ? SegmentKernel::avx2() : SegmentKernel::scalar());
     synth.setPartials (list);
     synth.reset (ratio);
     const auto length = noteLength (list);
@@ -52,7 +53,6 @@ void renderNote (benchmark::State& state, const Loris::PartialList& list, double
         }
     }
 
-    SegmentKernel::allowAvx2 (true);
     const double work = partialSamples (list);
     state.counters["partials"] = static_cast<double> (list.size());
     state.counters["nsPerPartialSample"] = benchmark::Counter (work * 1.0e-9, benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);

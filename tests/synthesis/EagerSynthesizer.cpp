@@ -1,6 +1,6 @@
 #include "EagerSynthesizer.h"
 
-#include "synthesis/WrapPhase.h"
+#include "loris/PhaseMath.h"
 
 #include "loris/PartialUtils.h"
 
@@ -53,7 +53,7 @@ void EagerSynthesizer::reset (double factor)
             bp.setFrequency (bp.frequency() * factor);
             bp.setPhase (phase);
             if (j + 1 < r.breakpoints.size())
-                phase = wrapPhase (phase + 2.0 * Loris::pi * bp.frequency() * (r.breakpoints[j + 1].first - time));
+                phase = Loris::wrapPi (phase + 2.0 * Loris::pi * bp.frequency() * (r.breakpoints[j + 1].first - time));
         }
         r.prevFrequency = r.breakpoints[1].second.frequency();
     }
@@ -101,14 +101,14 @@ void EagerSynthesizer::synthesizePartial (Record& p, int count)
         {
             const double travel = (p.prevFrequency + bp.frequency()) * Loris::pi
                                   * static_cast<double> (tgtSamp - p.currentSamp) * oneOverSampleRate;
-            oscillator.setPhase (wrapPhase (bp.phase() - travel));
+            oscillator.setPhase (Loris::wrapPi (bp.phase() - travel));
         }
         // The next segment starts where the exact sum of this one's increments leads.
         const double start = static_cast<float> (oscillator.getPhase());
         const double startFrequency = oscillator.getFrequency();
         oscillator.oscillate (buffer.data() + p.currentSamp, buffer.data() + tgtSamp, bp, sampleRate);
         const double travel = 0.5 * (startFrequency + oscillator.getFrequency()) * static_cast<double> (tgtSamp - p.currentSamp);
-        oscillator.setPhase (wrapPhase (start + travel));
+        oscillator.setPhase (Loris::wrapPi (start + travel));
         rendered += static_cast<int> (tgtSamp - p.currentSamp);
         p.currentSamp = tgtSamp;
         p.prevFrequency = bp.frequency();

@@ -1,8 +1,8 @@
 #include "EagerSynthesizer.h"
+#include "KernelPath.h"
 #include "NoteRecorder.h"
 
 #include "FixtureSounds.h"
-#include "synthesis/SegmentKernel.h"
 
 #include <gtest/gtest.h>
 
@@ -36,12 +36,11 @@ double differenceLevel (const std::vector<double>& note, const std::vector<doubl
     return 10.0 * std::log10 (difference / energy);
 }
 
-// Each note of a real instrument, with the AVX2 code allowed (where the processor has it) and without.
+// Each note of a real instrument, with the AVX2 kernels (where the processor has them) and the scalar ones.
 class RealInstrument : public ::testing::TestWithParam<std::tuple<std::string, bool>>
 {
 protected:
-    void SetUp() override { SegmentKernel::allowAvx2 (std::get<1> (GetParam())); }
-    void TearDown() override { SegmentKernel::allowAvx2 (true); }
+    void SetUp() override { KernelPath::skipWhereMissing (std::get<1> (GetParam())); }
 };
 } // namespace
 
@@ -51,7 +50,7 @@ TEST_P (RealInstrument, StaysWithinMinus100dBOfTheExactReferenceAtEveryTransposi
     const auto& partials = sound (std::get<0> (GetParam())).partials;
     ASSERT_GT (partials.size(), 10u);
 
-    NoteRecorder note;
+    NoteRecorder note (KernelPath::kernels (std::get<1> (GetParam())));
     note.synth.setSampleRate (rate);
     note.synth.setPartials (partials);
     std::vector<double> reference;
@@ -113,4 +112,4 @@ INSTANTIATE_TEST_SUITE_P (Notes, BlockSize,
 
 INSTANTIATE_TEST_SUITE_P (Notes, RealInstrument,
                           ::testing::Combine (::testing::Values ("violin", "guitar", "piano", "flute", "bells"), ::testing::Bool()),
-                          [] (const auto& info) { return std::get<0> (info.param) + (std::get<1> (info.param) ? "Avx2Allowed" : "Plain"); });
+                          [] (const auto& info) { return std::get<0> (info.param) + KernelPath::name (std::get<1> (info.param)); });

@@ -8,6 +8,12 @@
 /** A synthesizer whose note is kept whole: every block it renders is appended to buffer. */
 struct NoteRecorder
 {
+    /** A recorder on the synthesizer's own choice of kernels. */
+    NoteRecorder() = default;
+
+    /** A recorder whose synthesizer goes through kernels. */
+    explicit NoteRecorder (SegmentKernel::Kernels kernels) : synth (kernels) {}
+
     /** Renders the next count samples of the note. */
     void render (int count)
     {

@@ -2,7 +2,7 @@
 
 #include "VectorCosine.h"
 
-#include "synthesis/WrapPhase.h"
+#include "loris/PhaseMath.h"
 
 #include <algorithm>
 
@@ -38,7 +38,7 @@ void ReferenceOscillator::oscillate (double* begin, double* end, const Loris::Br
     const double targetAmplitude = audibleAmplitude (target.amplitude(), targetFrequency);
     const std::ptrdiff_t n = end - begin;
     const float finalPhase = n > 0 ? addSegment (begin, n, targetFrequency, targetAmplitude) : static_cast<float> (phase);
-    phase = wrapPhase (finalPhase);
+    phase = Loris::wrapPi (finalPhase);
     frequency = targetFrequency;
     amplitude = targetAmplitude;
     bandwidth = std::clamp (target.bandwidth(), 0.0, 1.0);

@@ -1,3 +1,5 @@
+#include "KernelPath.h"
+
 #include "synthesis/SegmentKernel.h"
 
 #include <gtest/gtest.h>
@@ -15,12 +17,13 @@ struct Stretch
     double increment, incrementStep, amplitude, amplitudeStep;
 };
 
-// Both paths: AVX2 allowed (where the processor has it) and not.
+// Both paths: AVX2 (where the processor has it) and scalar.
 class Kernel : public ::testing::TestWithParam<bool>
 {
 protected:
-    void SetUp() override { SegmentKernel::allowAvx2 (GetParam()); }
-    void TearDown() override { SegmentKernel::allowAvx2 (true); }
+    void SetUp() override { KernelPath::skipWhereMissing (GetParam()); }
+
+    const SegmentKernel::Kernels kernels = KernelPath::kernels (GetParam());
 };
 } // namespace
 
@@ -48,7 +51,7 @@ TEST_P (Kernel, AddsTheRampedCosineOfTheSinglePrecisionChainToExactlyItsSamples)
         for (const int count : { 0, 1, 2, 7, 8, 9, 15, 16, 17, 40, 301 })
         {
             std::vector<float> out (static_cast<std::size_t> (count + 2 * offset), static_cast<float> (background));
-            const float end = SegmentKernel::add (out.data() + offset, count, s.phase, s.increment, s.incrementStep, s.amplitude, s.amplitudeStep);
+            const float end = kernels.add (out.data() + offset, count, s.phase, s.increment, s.incrementStep, s.amplitude, s.amplitudeStep);
 
             float phase = s.phase;
             for (int k = 0; k < count + 2 * offset; ++k)
@@ -76,7 +79,7 @@ TEST_P (Kernel, QuietStretchesAddTheRampedCosineOfTheExactPhase)
             const double fastest = std::abs (s.increment) + count * std::abs (s.incrementStep);
             const double tolerance = 4.0 * std::ldexp (pi + 64.0 * fastest, -24) * loudest + 3.0e-7;
             std::vector<float> out (static_cast<std::size_t> (count), 0.0f);
-            const float end = SegmentKernel::addQuiet (out.data(), count, s.phase, s.increment, s.incrementStep, s.amplitude, s.amplitudeStep);
+            const float end = kernels.addQuiet (out.data(), count, s.phase, s.increment, s.incrementStep, s.amplitude, s.amplitudeStep);
             const auto phaseAt = [&s] (double i) { return s.phase + i * s.increment + 0.5 * i * (i - 1.0) * s.incrementStep; };
             for (int i = 0; i < count; ++i)
                 ASSERT_NEAR (out[static_cast<std::size_t> (i)], (s.amplitude + i * s.amplitudeStep) * std::cos (phaseAt (i)), tolerance)
@@ -86,4 +89,4 @@ TEST_P (Kernel, QuietStretchesAddTheRampedCosineOfTheExactPhase)
 }
 
 INSTANTIATE_TEST_SUITE_P (Paths, Kernel, ::testing::Bool(),
-                          [] (const auto& info) { return info.param ? "Avx2Allowed" : "Plain"; });
+                          [] (const auto& info) { return KernelPath::name (info.param); });

@@ -1,8 +1,7 @@
 #include "EagerSynthesizer.h"
+#include "KernelPath.h"
 #include "NoteRecorder.h"
 #include "TestPartials.h"
-
-#include "synthesis/SegmentKernel.h"
 
 #include <gtest/gtest.h>
 
@@ -55,12 +54,11 @@ struct ListCase
 
 void PrintTo (const ListCase& c, std::ostream* os) { *os << c.name; }
 
-// Each list is played with the AVX2 code allowed (where the processor has it) and without.
+// Each list is played with the AVX2 kernels (where the processor has them) and the scalar ones.
 class LazyAgainstEager : public ::testing::TestWithParam<std::tuple<ListCase, bool>>
 {
 protected:
-    void SetUp() override { SegmentKernel::allowAvx2 (std::get<1> (GetParam())); }
-    void TearDown() override { SegmentKernel::allowAvx2 (true); }
+    void SetUp() override { KernelPath::skipWhereMissing (std::get<1> (GetParam())); }
 };
 } // namespace
 
@@ -74,7 +72,7 @@ TEST_P (LazyAgainstEager, RendersTheSameNotes)
     const auto list = randomPartials (seed, c.partials);
     const std::vector<Note> notes { { c.firstFactor, 0 }, { 1.5, 7 }, { 0.5, 0 }, { 2.9, 3 }, { 1.0 / 3.0, 40 }, { 1.25, 0 } };
 
-    NoteRecorder lazy;
+    NoteRecorder lazy (KernelPath::kernels (std::get<1> (GetParam())));
     std::vector<double> eagerBuffer;
     EagerSynthesizer eager (eagerBuffer, 44100.0);
     lazy.synth.setPartials (list);
@@ -103,7 +101,7 @@ INSTANTIATE_TEST_SUITE_P (RandomLists, LazyAgainstEager,
     ::testing::Combine (::testing::Values (ListCase { "Few", 1, 30, 1.0 }, ListCase { "FewOthers", 2, 30, 1.0 },
                                            ListCase { "Many", 3, 300, 1.0 }, ListCase { "ManyFarUp", 4, 300, 2.9 }),
                         ::testing::Bool()),
-    [] (const auto& info) { return std::get<0> (info.param).name + (std::get<1> (info.param) ? "Avx2Allowed" : "Plain"); });
+    [] (const auto& info) { return std::get<0> (info.param).name + KernelPath::name (std::get<1> (info.param)); });
 
 TEST (RealtimeSynthesizer, NoteAfterManyNotesEqualsAFreshNote)
 {

@@ -1,4 +1,4 @@
-#include "synthesis/WrapPhase.h"
+#include "loris/PhaseMath.h"
 
 #include <gtest/gtest.h>
 
@@ -23,7 +23,7 @@ TEST (WrapPhase, MapsIntoHalfOpenInterval)
         { 3.0 * pi, pi }, { 2.0 * pi + 0.1, 0.1 }, { -7.0, 2.0 * pi - 7.0 }, { 100.0, 100.0 - 32.0 * pi },
     };
     for (const auto& c : cases)
-        EXPECT_NEAR (wrapPhase (c.x), c.expected, 1.0e-12) << "x = " << c.x;
+        EXPECT_NEAR (Loris::wrapPi (c.x), c.expected, 1.0e-12) << "x = " << c.x;
 }
 
 TEST (WrapPhase, KeepsTheAngleAndStaysInRange)
@@ -33,7 +33,7 @@ TEST (WrapPhase, KeepsTheAngleAndStaysInRange)
     for (int i = 0; i < 10000; ++i)
     {
         const double x = phase (random);
-        const double wrapped = wrapPhase (x);
+        const double wrapped = Loris::wrapPi (x);
         EXPECT_GE (wrapped, -pi - 1.0e-12);
         EXPECT_LE (wrapped, pi + 1.0e-12);
         EXPECT_NEAR (std::cos (wrapped), std::cos (x), 1.0e-9);
