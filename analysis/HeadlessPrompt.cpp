@@ -2,8 +2,7 @@
 
 #include <iostream>
 
-HeadlessPrompt::HeadlessPrompt (bool shouldLoadLongSamples)
-    : loadLongSamples (shouldLoadLongSamples)
+HeadlessPrompt::HeadlessPrompt (bool shouldLoadLongSamples) : loadLongSamples (shouldLoadLongSamples)
 {
 }
 

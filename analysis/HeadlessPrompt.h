@@ -15,11 +15,11 @@ public:
     void setLoadLongSamples (bool shouldLoad) noexcept { loadLongSamples = shouldLoad; }
 
     void jobStarted (const juce::String&) override { declinedLongSample = false; }
-    void setStatus (const juce::String&) override {}
+    void setStatus (const juce::String&) override { }
     bool askOkCancel (const juce::String& title, const juce::String& message) override;
     bool askAboutRestoredLongSample (const juce::String& title, const juce::String& message, const juce::String& notice) override;
     void showWarning (const juce::String& title, const juce::String& message) override;
-    void jobFinished() override {}
+    void jobFinished() override { }
 
 private:
     bool loadLongSamples;

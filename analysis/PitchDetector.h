@@ -53,7 +53,7 @@ private:
     struct Segment
     {
         double estimate;
-        float energy;   // mean square of the band-limited segment
+        float energy; // mean square of the band-limited segment
         double clarity; // normalised correlation after the period found
     };
 
@@ -85,15 +85,15 @@ private:
     void sumSquares (const float* x, int n);
 
     double sampleRate = 44100.0;
-    float minFrequency = 50.0f;        // lowest pitch reported and bottom of the band
-    float maxFrequency = 1600.0f;      // top of the band; its period is the shortest lag searched
+    float minFrequency = 50.0f; // lowest pitch reported and bottom of the band
+    float maxFrequency = 1600.0f; // top of the band; its period is the shortest lag searched
     float highestFrequency = 10000.0f; // highest pitch reported
     juce::IIRFilter lowPassFilter;
     juce::IIRFilter highPassFilter;
     int segmentLength = 0;
     std::vector<float> correlation;
     std::vector<double> squares; // running sums of the squared band-limited segment
-    int length = 0;              // samples in the last segment
-    int crossing = -1;           // the last segment's first fall through zero, -1 for none
-    float energy = 0.0f;         // mean square of the last band-limited segment
+    int length = 0; // samples in the last segment
+    int crossing = -1; // the last segment's first fall through zero, -1 for none
+    float energy = 0.0f; // mean square of the last band-limited segment
 };

@@ -211,7 +211,8 @@ SampleAnalyzer::Outcome SampleAnalyzer::loadAndAnalyze()
         if (const auto failure = loadSample (problem))
         {
             if (*failure != Outcome::stopped)
-                prompt->showWarning (warningTitle, loadFailureText + (problem.isEmpty() ? juce::String() : "\n" + runInputs.filePath + " " + problem));
+                prompt->showWarning (warningTitle,
+                                     loadFailureText + (problem.isEmpty() ? juce::String() : "\n" + runInputs.filePath + " " + problem));
             return *failure;
         }
         if (threadShouldExit())
@@ -265,8 +266,9 @@ bool SampleAnalyzer::agreesToLoadLongSample (double seconds)
 {
     if (! runInputs.fromSavedState)
         return prompt->askOkCancel (questionTitle, questionText);
-    const auto notice = "Glossolaria loads " + runInputs.filePath + " (" + juce::String (seconds, 1) + " s) without asking: it is longer than "
-                        + juce::String (AnalysisPrompt::longSampleSeconds) + " seconds, but the restored state was saved with it.";
+    const auto notice = "Glossolaria loads " + runInputs.filePath + " (" + juce::String (seconds, 1)
+        + " s) without asking: it is longer than " + juce::String (AnalysisPrompt::longSampleSeconds)
+        + " seconds, but the restored state was saved with it.";
     return prompt->askAboutRestoredLongSample (questionTitle, questionText, notice);
 }
 

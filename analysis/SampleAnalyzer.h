@@ -36,24 +36,24 @@ public:
     /** How a run ended. */
     enum class Outcome
     {
-        none,        /**< no run has ended yet */
-        noFile,      /**< the file path was empty: nothing was loaded or shown */
-        loadFailed,  /**< the file could not be read as audio */
-        declined,    /**< the user did not want to load a long sample */
-        stopped,     /**< the run was asked to stop before its analysis */
-        failed,      /**< reading or analysing raised an error */
-        analysed     /**< the partials were replaced by the new analysis */
+        none, /**< no run has ended yet */
+        noFile, /**< the file path was empty: nothing was loaded or shown */
+        loadFailed, /**< the file could not be read as audio */
+        declined, /**< the user did not want to load a long sample */
+        stopped, /**< the run was asked to stop before its analysis */
+        failed, /**< reading or analysing raised an error */
+        analysed /**< the partials were replaced by the new analysis */
     };
 
     /** What one run analyses. */
     struct Settings
     {
-        juce::String filePath;             /**< Full path of the sample file; empty loads nothing. */
+        juce::String filePath; /**< Full path of the sample file; empty loads nothing. */
         double frequencyResolution = 40.0; /**< Analysis frequency resolution in Hz; the window width is twice it.
                                                 Positive values below 30 Hz are analysed at 30 Hz. */
-        double samplePitch = 440.0;        /**< Reference frequency in Hz of the harmonic labels. */
-        bool reverse = false;              /**< Analyses the sample played backwards. */
-        bool fromSavedState = false;       /**< A restored state names the file: a prompt that cannot ask
+        double samplePitch = 440.0; /**< Reference frequency in Hz of the harmonic labels. */
+        bool reverse = false; /**< Analyses the sample played backwards. */
+        bool fromSavedState = false; /**< A restored state names the file: a prompt that cannot ask
                                                 loads it however long it is. */
     };
 

@@ -3,8 +3,7 @@
 #include "Utf8Text.h"
 #include "parameters/InstrumentParameters.h"
 
-SampleChoice::SampleChoice (veldrin::ConcurrentParameterSet& parameterSet) noexcept
-    : parameters (parameterSet)
+SampleChoice::SampleChoice (veldrin::ConcurrentParameterSet& parameterSet) noexcept : parameters (parameterSet)
 {
 }
 

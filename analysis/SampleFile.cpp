@@ -30,7 +30,8 @@ std::error_code lookUpError (const juce::File& entry)
 std::unique_ptr<juce::AudioFormatReader> SampleFile::open (juce::AudioFormatManager& formatManager, const juce::File& file,
                                                            juce::String* problem)
 {
-    const auto fail = [problem] (const juce::String& what) -> std::unique_ptr<juce::AudioFormatReader> {
+    const auto fail = [problem] (const juce::String& what) -> std::unique_ptr<juce::AudioFormatReader>
+    {
         if (problem != nullptr)
             *problem = what;
         return nullptr;
@@ -100,8 +101,8 @@ juce::String SampleFile::formatProblem (const juce::AudioFormatReader& reader)
     if (reader.numChannels == 0 || reader.numChannels > mostChannels)
         return "has " + juce::String (reader.numChannels) + " channels; 1 to " + juce::String (mostChannels) + " are read";
     if (! (reader.sampleRate >= lowestRate && reader.sampleRate <= highestRate))
-        return "has a sample rate of " + hertz (reader.sampleRate) + " Hz, outside " + hertz (lowestRate) + " to "
-               + hertz (highestRate) + " Hz";
+        return "has a sample rate of " + hertz (reader.sampleRate) + " Hz, outside " + hertz (lowestRate) + " to " + hertz (highestRate)
+            + " Hz";
     if (reader.lengthInSamples <= 0)
         return "holds no audio";
     if (reader.lengthInSamples > mostFrames)

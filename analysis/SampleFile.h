@@ -10,11 +10,11 @@
 class SampleFile
 {
 public:
-    static constexpr unsigned int mostChannels = 64;       /**< More channels are refused. */
-    static constexpr double lowestRate = 8000.0;           /**< Lower sample rates are refused (Hz). */
-    static constexpr double highestRate = 384000.0;        /**< Higher sample rates are refused (Hz). */
-    static constexpr juce::int64 mostFrames = 1 << 26;     /**< Memory budget: 512 MiB as the analysis' doubles. */
-    static constexpr float largestSample = 1000.0f;        /**< Larger magnitudes are not audio. */
+    static constexpr unsigned int mostChannels = 64; /**< More channels are refused. */
+    static constexpr double lowestRate = 8000.0; /**< Lower sample rates are refused (Hz). */
+    static constexpr double highestRate = 384000.0; /**< Higher sample rates are refused (Hz). */
+    static constexpr juce::int64 mostFrames = 1 << 26; /**< Memory budget: 512 MiB as the analysis' doubles. */
+    static constexpr float largestSample = 1000.0f; /**< Larger magnitudes are not audio. */
 
     /** A reader for a regular file, or nullptr when the file cannot be reached or read or
         holds a channel count, sample rate or length outside the limits above. The format is the one

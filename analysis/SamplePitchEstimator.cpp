@@ -17,13 +17,16 @@ double SamplePitchEstimator::estimate (juce::AudioFormatManager& formatManager, 
     const auto reader = SampleFile::open (formatManager, file, problem);
     if (reader == nullptr)
         return 0.0;
-    return estimate (*reader, [] { return false; }, problem).value_or (0.0);
+    return estimate (
+               *reader, [] { return false; }, problem)
+        .value_or (0.0);
 }
 
 std::optional<double> SamplePitchEstimator::estimate (juce::AudioFormatReader& reader, const std::function<bool()>& shouldStop,
                                                       juce::String* problem)
 {
-    const auto fail = [problem] (const juce::String& what) -> std::optional<double> {
+    const auto fail = [problem] (const juce::String& what) -> std::optional<double>
+    {
         if (problem != nullptr)
             *problem = what;
         return std::nullopt;

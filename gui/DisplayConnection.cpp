@@ -47,11 +47,12 @@ void DisplayConnection::fdCallbacksChanged()
 {
     if (juce::X11Symbols::getInstanceWithoutCreating() != nullptr)
         XErrorGuard::install();
-    juce::MessageManager::callAsync ([]
-    {
-        if (auto* connection = getInstanceWithoutCreating())
-            connection->follow();
-    });
+    juce::MessageManager::callAsync (
+        []
+        {
+            if (auto* connection = getInstanceWithoutCreating())
+                connection->follow();
+        });
 }
 
 // Message thread: takes the connection JUCE has opened as the plug-in's, and from then on looks

@@ -15,17 +15,15 @@ const juce::Colour editorHighlight (0x40ffffff);
 
 void setPictures (juce::ImageButton& button, const void* normal, int normalSize, const void* down, int downSize)
 {
-    button.setImages (false, true, true,
-                      juce::ImageCache::getFromMemory (normal, normalSize), 1.0f, juce::Colours::transparentBlack,
-                      juce::Image(), 1.0f, juce::Colours::transparentBlack,
-                      juce::ImageCache::getFromMemory (down, downSize), 1.0f, juce::Colours::transparentBlack,
-                      0.0f);
+    button.setImages (false, true, true, juce::ImageCache::getFromMemory (normal, normalSize), 1.0f, juce::Colours::transparentBlack,
+                      juce::Image(), 1.0f, juce::Colours::transparentBlack, juce::ImageCache::getFromMemory (down, downSize), 1.0f,
+                      juce::Colours::transparentBlack, 0.0f);
 }
 
 void setPanelPictures (juce::ImageButton& button)
 {
-    setPictures (button, BinaryData::panel_button_png, BinaryData::panel_button_pngSize,
-                 BinaryData::panel_button_down_png, BinaryData::panel_button_down_pngSize);
+    setPictures (button, BinaryData::panel_button_png, BinaryData::panel_button_pngSize, BinaryData::panel_button_down_png,
+                 BinaryData::panel_button_down_pngSize);
 }
 
 std::unique_ptr<juce::ImageButton> makeButton (const juce::String& name)
@@ -116,8 +114,8 @@ void GlossolariaAudioProcessorEditor::createChildren()
 {
     pitchKnob = shown (std::make_unique<veldrin::ImageKnobLarge> (parameters, InstrumentParameters::samplePitch.name, resources.get()));
     pitchKnob->setName ("knob");
-    resolutionKnob = shown (std::make_unique<veldrin::ImageKnobLarge> (parameters, InstrumentParameters::frequencyResolution.name,
-                                                                        resources.get()));
+    resolutionKnob
+        = shown (std::make_unique<veldrin::ImageKnobLarge> (parameters, InstrumentParameters::frequencyResolution.name, resources.get()));
     resolutionKnob->setName ("knob");
 
     sampleLbl = shown (makeLabel ("sampleLbl"));
@@ -169,8 +167,8 @@ void GlossolariaAudioProcessorEditor::installLookAndFeel()
 
 void GlossolariaAudioProcessorEditor::configureButtons()
 {
-    setPictures (*selectBtn, BinaryData::select_button_png, BinaryData::select_button_pngSize,
-                 BinaryData::select_button_down_png, BinaryData::select_button_down_pngSize);
+    setPictures (*selectBtn, BinaryData::select_button_png, BinaryData::select_button_pngSize, BinaryData::select_button_down_png,
+                 BinaryData::select_button_down_pngSize);
     for (auto* button : { analyzeBtn.get(), copyPitchBtn.get(), reverseBtn.get() })
         setPanelPictures (*button);
     reverseBtn->setClickingTogglesState (true);
@@ -284,15 +282,16 @@ void GlossolariaAudioProcessorEditor::chooseFile()
     const juce::File start (SampleChoice::samplePath (*parameters));
     chooser = std::make_unique<juce::FileChooser> ("Please select the sample file you want to load...", start,
                                                    instrument.getFormatManager().getWildcardForAllFormats(), true);
-    chooser->launchAsync (juce::FileBrowserComponent::openMode | juce::FileBrowserComponent::canSelectFiles,
-                          [safeThis = juce::Component::SafePointer<GlossolariaAudioProcessorEditor> (this)] (const juce::FileChooser& chosen)
-                          {
-                              if (safeThis == nullptr)
-                                  return;
-                              // Some hosts leave the chooser's pixels over the editor until it is drawn again.
-                              safeThis->repaint();
-                              safeThis->loadSampleFile (chosen.getResult());
-                          });
+    chooser->launchAsync (
+        juce::FileBrowserComponent::openMode | juce::FileBrowserComponent::canSelectFiles,
+        [safeThis = juce::Component::SafePointer<GlossolariaAudioProcessorEditor> (this)] (const juce::FileChooser& chosen)
+        {
+            if (safeThis == nullptr)
+                return;
+            // Some hosts leave the chooser's pixels over the editor until it is drawn again.
+            safeThis->repaint();
+            safeThis->loadSampleFile (chosen.getResult());
+        });
 }
 
 void GlossolariaAudioProcessorEditor::loadSampleFile (const juce::File& file)
@@ -314,8 +313,9 @@ void GlossolariaAudioProcessorEditor::pitchEstimated (double pitch)
     {
         if (ProgressWindow::hasScreen())
             juce::NativeMessageBox::showMessageBoxAsync (juce::MessageBoxIconType::WarningIcon, "Ooops...",
-                                                         sampleLbl->getText() + ": no pitch found from 50 Hz to 10 kHz. "
-                                                         "Pitch and Resolution stay as they were; set Pitch by hand.");
+                                                         sampleLbl->getText()
+                                                             + ": no pitch found from 50 Hz to 10 kHz. "
+                                                               "Pitch and Resolution stay as they were; set Pitch by hand.");
         return;
     }
     sampleChoice.tuneTo (pitch);

@@ -50,7 +50,7 @@ private:
     void createChildren();
 
     /** Adds child to the editor, visible, and hands it back to its owning field. */
-    template <typename Child>
+    template<typename Child>
     std::unique_ptr<Child> shown (std::unique_ptr<Child> child)
     {
         addAndMakeVisible (*child);

@@ -5,8 +5,8 @@
 namespace veldrin
 {
 
-ImageKnob::ImageKnob (ConcurrentParameterSet* parameterSet, const std::string& parameterName,
-                      ResourceCache* resources, const juce::String& imageName)
+ImageKnob::ImageKnob (ConcurrentParameterSet* parameterSet, const std::string& parameterName, ResourceCache* resources,
+                      const juce::String& imageName)
     : juce::Slider (juce::Slider::RotaryVerticalDrag, juce::Slider::NoTextBox),
       PluginParameterComponent (parameterSet, parameterName, resources, imageName)
 {

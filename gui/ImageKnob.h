@@ -15,8 +15,8 @@ class ImageKnob : public juce::Slider,
                   public PluginParameterComponent
 {
 public:
-    ImageKnob (ConcurrentParameterSet* parameters, const std::string& parameterName,
-               ResourceCache* resources, const juce::String& imageName);
+    ImageKnob (ConcurrentParameterSet* parameters, const std::string& parameterName, ResourceCache* resources,
+               const juce::String& imageName);
     ~ImageKnob() override;
 
     void paint (juce::Graphics& g) override;

@@ -1,7 +1,6 @@
 #include "MessageThreadRelay.h"
 
-MessageThreadRelay::MessageThreadRelay (std::function<void()> onMessageThread)
-    : callback (std::move (onMessageThread))
+MessageThreadRelay::MessageThreadRelay (std::function<void()> onMessageThread) : callback (std::move (onMessageThread))
 {
 }
 

@@ -15,8 +15,8 @@ namespace veldrin
 class PluginParameterComponent : public ParameterObserver
 {
 public:
-    PluginParameterComponent (ConcurrentParameterSet* parameters, const std::string& parameterName,
-                              ResourceCache* resources, const juce::String& imageName);
+    PluginParameterComponent (ConcurrentParameterSet* parameters, const std::string& parameterName, ResourceCache* resources,
+                              const juce::String& imageName);
     /** Unregisters from the parameter. */
     ~PluginParameterComponent() override;
 

@@ -74,8 +74,8 @@ void ProgressWindow::openWindow (const juce::String& title)
 {
     if (! hasScreen())
         return;
-    window.reset (juce::LookAndFeel::getDefaultLookAndFeel().createAlertWindow (
-        title, {}, {}, {}, {}, juce::MessageBoxIconType::NoIcon, 0, nullptr));
+    window.reset (
+        juce::LookAndFeel::getDefaultLookAndFeel().createAlertWindow (title, {}, {}, {}, {}, juce::MessageBoxIconType::NoIcon, 0, nullptr));
     window->setEscapeKeyCancels (false);
     window->enterModalState();
 }

@@ -8,8 +8,7 @@ namespace
 constexpr auto answerPoll = std::chrono::milliseconds (50);
 } // namespace
 
-ProgressWindowPrompt::ProgressWindowPrompt()
-    : window (std::make_shared<ProgressWindow>())
+ProgressWindowPrompt::ProgressWindowPrompt() : window (std::make_shared<ProgressWindow>())
 {
 }
 
@@ -67,19 +66,19 @@ ProgressWindowPrompt::Answer ProgressWindowPrompt::waitForAnswer (const juce::St
 {
     auto answer = std::make_shared<std::promise<Answer>>();
     auto reply = answer->get_future();
-    const bool posted = juce::MessageManager::callAsync ([answer, title, message]
-    {
-        if (! ProgressWindow::hasScreen())
+    const bool posted = juce::MessageManager::callAsync (
+        [answer, title, message]
         {
-            answer->set_value (Answer::noScreen);
-            return;
-        }
-        juce::NativeMessageBox::showOkCancelBox (juce::MessageBoxIconType::QuestionIcon, title, message, nullptr,
-                                                 juce::ModalCallbackFunction::create ([answer] (int result)
-                                                 {
-                                                     answer->set_value (result != 0 ? Answer::ok : Answer::cancel);
-                                                 }));
-    });
+            if (! ProgressWindow::hasScreen())
+            {
+                answer->set_value (Answer::noScreen);
+                return;
+            }
+            juce::NativeMessageBox::showOkCancelBox (
+                juce::MessageBoxIconType::QuestionIcon, title, message, nullptr,
+                juce::ModalCallbackFunction::create ([answer] (int result)
+                                                     { answer->set_value (result != 0 ? Answer::ok : Answer::cancel); }));
+        });
     if (! posted)
         return Answer::cancel;
 
@@ -105,13 +104,14 @@ void ProgressWindowPrompt::showWarning (const juce::String& title, const juce::S
         headless.showWarning (title, message);
         return;
     }
-    juce::MessageManager::callAsync ([title, message]
-    {
-        if (ProgressWindow::hasScreen())
-            juce::NativeMessageBox::showMessageBoxAsync (juce::MessageBoxIconType::WarningIcon, title, message);
-        else
-            HeadlessPrompt().showWarning (title, message);
-    });
+    juce::MessageManager::callAsync (
+        [title, message]
+        {
+            if (ProgressWindow::hasScreen())
+                juce::NativeMessageBox::showMessageBoxAsync (juce::MessageBoxIconType::WarningIcon, title, message);
+            else
+                HeadlessPrompt().showWarning (title, message);
+        });
 }
 
 void ProgressWindowPrompt::jobFinished()

@@ -29,7 +29,12 @@ private:
     /** True when a message thread exists and there is a display to show windows on. */
     static bool canShowWindows();
 
-    enum class Answer { ok, cancel, noScreen };
+    enum class Answer
+    {
+        ok,
+        cancel,
+        noScreen
+    };
     Answer ask (const juce::String& title, const juce::String& message);
     Answer waitForAnswer (const juce::String& title, const juce::String& message);
 

@@ -13,7 +13,9 @@ juce::Image decode (const void* data, int size)
 } // namespace
 
 ResourceCache::ImageStates::ImageStates (const juce::Image& normalImage, const juce::Image& alternateImage, const juce::Image& extraImage)
-    : normal (normalImage), alternate (alternateImage), extra (extraImage)
+    : normal (normalImage),
+      alternate (alternateImage),
+      extra (extraImage)
 {
 }
 
@@ -24,12 +26,11 @@ ResourceCache::~ResourceCache()
     juce::ImageCache::releaseUnusedImages();
 }
 
-void ResourceCache::add (const juce::String& name, const void* normalData, int normalSize,
-                         const void* alternateData, int alternateSize, const void* extraData, int extraSize)
+void ResourceCache::add (const juce::String& name, const void* normalData, int normalSize, const void* alternateData, int alternateSize,
+                         const void* extraData, int extraSize)
 {
-    auto* record = records.add (new ImageStates (decode (normalData, normalSize),
-                                                 decode (alternateData, alternateSize),
-                                                 decode (extraData, extraSize)));
+    auto* record = records.add (
+        new ImageStates (decode (normalData, normalSize), decode (alternateData, alternateSize), decode (extraData, extraSize)));
     imageStatesByName.set (safeName (name), record);
 }
 

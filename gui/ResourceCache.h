@@ -17,9 +17,9 @@ public:
         ImageStates (const juce::Image& normal, const juce::Image& alternate, const juce::Image& extra);
         virtual ~ImageStates() = default;
 
-        juce::Image normal;    /**< the control's image */
+        juce::Image normal; /**< the control's image */
         juce::Image alternate; /**< a second image */
-        juce::Image extra;     /**< a third image */
+        juce::Image extra; /**< a third image */
     };
 
     ResourceCache() = default;
@@ -28,8 +28,8 @@ public:
 
     /** Decodes the given image bytes (null or empty alternate and extra are skipped) and files
         them under name. The bytes must stay valid while the images are in use. */
-    virtual void add (const juce::String& name, const void* normalData, int normalSize,
-                      const void* alternateData, int alternateSize, const void* extraData, int extraSize);
+    virtual void add (const juce::String& name, const void* normalData, int normalSize, const void* alternateData, int alternateSize,
+                      const void* extraData, int extraSize);
 
     /** The record filed under name, or null. The cache keeps it. */
     virtual ImageStates* get (const juce::String& name) const;

@@ -81,7 +81,7 @@ void keepRunning (Display* display, void*)
         setters.unlockDisplay (display);
 }
 
-template <typename Function>
+template<typename Function>
 Function symbol (void* library, const char* name)
 {
     return reinterpret_cast<Function> (::dlsym (library, name));
@@ -96,8 +96,7 @@ bool XErrorGuard::install()
     auto* library = ::dlopen ("libX11.so.6", RTLD_NOW | RTLD_NOLOAD);
     if (library == nullptr)
         return false;
-    setters = { library,
-                symbol<decltype (setters.errorHandler)> (library, "XSetErrorHandler"),
+    setters = { library, symbol<decltype (setters.errorHandler)> (library, "XSetErrorHandler"),
                 symbol<decltype (setters.ioErrorHandler)> (library, "XSetIOErrorHandler"),
                 symbol<decltype (setters.ioErrorExitHandler)> (library, "XSetIOErrorExitHandler"),
                 symbol<decltype (setters.unlockDisplay)> (library, "XUnlockDisplay") };

@@ -21,8 +21,7 @@ constexpr double bandwidthRegionWidthHz = 2000.0;
 constexpr double maxFrequencyFixPercent = 0.2;
 } // namespace
 
-Analyzer::Analyzer (double resolutionHz, double windowWidthHz)
-    : resolution (resolutionHz), width (windowWidthHz)
+Analyzer::Analyzer (double resolutionHz, double windowWidthHz) : resolution (resolutionHz), width (windowWidthHz)
 {
     if (! (resolutionHz > 0.0))
         LORIS_THROW (InvalidArgument, "setFreqResolution: x > 0");
@@ -52,8 +51,8 @@ ReassignedSpectrum& Analyzer::spectrumFor (const AnalysisGeometry& geometry)
     if (spectrum == nullptr || spectrum->windowLength() != geometry.windowLength())
     {
         spectrum.reset();
-        spectrum = std::make_unique<ReassignedSpectrum> (
-            KaiserWindow (geometry.windowLength(), geometry.windowShape()), geometry.fftSize());
+        spectrum
+            = std::make_unique<ReassignedSpectrum> (KaiserWindow (geometry.windowLength(), geometry.windowShape()), geometry.fftSize());
     }
     return *spectrum;
 }

@@ -10,7 +10,12 @@ class Breakpoint
 public:
     Breakpoint() = default;
     Breakpoint (double frequency, double amplitude, double bandwidth, double phase = 0.0)
-        : freq (frequency), amp (amplitude), bw (bandwidth), ph (phase) {}
+        : freq (frequency),
+          amp (amplitude),
+          bw (bandwidth),
+          ph (phase)
+    {
+    }
 
     double frequency() const { return freq; }
     double amplitude() const { return amp; }

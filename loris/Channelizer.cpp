@@ -22,8 +22,7 @@ int truncateToLabel (double x)
 }
 } // namespace
 
-Channelizer::Channelizer (double referenceFrequencyHz, double stretchFactor)
-    : reference (referenceFrequencyHz), stretch (stretchFactor)
+Channelizer::Channelizer (double referenceFrequencyHz, double stretchFactor) : reference (referenceFrequencyHz), stretch (stretchFactor)
 {
     if (referenceFrequencyHz <= 0.0)
         LORIS_THROW (InvalidArgument, "Channelizer reference frequency must be positive.");

@@ -15,7 +15,7 @@ public:
     /** Sets the label to the harmonic number nearest the mean breakpoint frequency; an empty partial is left unchanged. */
     void channelize (Partial& partial) const;
 
-    template <typename Iterator>
+    template<typename Iterator>
     void channelize (Iterator begin, Iterator end) const
     {
         for (auto it = begin; it != end; ++it)

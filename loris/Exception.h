@@ -81,8 +81,11 @@ std::string sourceLocation (const char* file, int line);
 
 } // namespace Loris
 
-#define LORIS_THROW(ExceptionType, description) \
-    throw ExceptionType ((description), ::Loris::sourceLocation (__FILE__, __LINE__))
+#define LORIS_THROW(ExceptionType, description) throw ExceptionType ((description), ::Loris::sourceLocation (__FILE__, __LINE__))
 
-#define LORIS_ASSERT(condition) \
-    do { if (! (condition)) LORIS_THROW (::Loris::AssertionFailure, #condition); } while (false)
+#define LORIS_ASSERT(condition)                                                                                                            \
+    do                                                                                                                                     \
+    {                                                                                                                                      \
+        if (! (condition))                                                                                                                 \
+            LORIS_THROW (::Loris::AssertionFailure, #condition);                                                                           \
+    } while (false)

@@ -55,8 +55,7 @@ std::size_t KaiserWindow::lengthFor (double normalisedWidth, double shape)
     return length % 2 == 0 ? length + 1 : length;
 }
 
-KaiserWindow::KaiserWindow (std::size_t length, double shape)
-    : windowValues (length, 0.0), derivativeValues (length, 0.0)
+KaiserWindow::KaiserWindow (std::size_t length, double shape) : windowValues (length, 0.0), derivativeValues (length, 0.0)
 {
     const double last = static_cast<double> (length - 1);
     const double i0Beta = besselI0 (shape);

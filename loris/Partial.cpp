@@ -10,8 +10,7 @@ namespace Loris
 
 Partial::const_iterator Partial::firstAtOrAfter (double time) const
 {
-    return std::lower_bound (breakpoints.begin(), breakpoints.end(), time,
-                             [] (const auto& entry, double t) { return entry.first < t; });
+    return std::lower_bound (breakpoints.begin(), breakpoints.end(), time, [] (const auto& entry, double t) { return entry.first < t; });
 }
 
 Partial::iterator Partial::insert (double time, const Breakpoint& bp)
@@ -92,16 +91,14 @@ Breakpoint Partial::parametersAt (double time, double fadeTime) const
     {
         const double before = startT - time;
         const double amp = (fadeTime > 0.0 && before < fadeTime) ? (1.0 - before / fadeTime) * firstBp.amplitude() : 0.0;
-        return { firstBp.frequency(), amp, firstBp.bandwidth(),
-                 wrapPi (firstBp.phase() - twoPi * before * firstBp.frequency()) };
+        return { firstBp.frequency(), amp, firstBp.bandwidth(), wrapPi (firstBp.phase() - twoPi * before * firstBp.frequency()) };
     }
 
     if (time >= endT)
     {
         const double after = time - endT;
         const double amp = (fadeTime > 0.0 && after < fadeTime) ? (1.0 - after / fadeTime) * lastBp.amplitude() : 0.0;
-        return { lastBp.frequency(), amp, lastBp.bandwidth(),
-                 wrapPi (lastBp.phase() + twoPi * after * lastBp.frequency()) };
+        return { lastBp.frequency(), amp, lastBp.bandwidth(), wrapPi (lastBp.phase() + twoPi * after * lastBp.frequency()) };
     }
 
     const auto hi = firstAtOrAfter (time);
@@ -109,9 +106,7 @@ Breakpoint Partial::parametersAt (double time, double fadeTime) const
     const double alpha = (time - lo->first) / (hi->first - lo->first);
     const auto mix = [alpha] (double a, double b) { return alpha * b + (1.0 - alpha) * a; };
     const double freq = mix (lo->second.frequency(), hi->second.frequency());
-    return { freq,
-             mix (lo->second.amplitude(), hi->second.amplitude()),
-             mix (lo->second.bandwidth(), hi->second.bandwidth()),
+    return { freq, mix (lo->second.amplitude(), hi->second.amplitude()), mix (lo->second.bandwidth(), hi->second.bandwidth()),
              wrapPi (lo->second.phase() + twoPi * (time - lo->first) * 0.5 * (lo->second.frequency() + freq)) };
 }
 

@@ -6,8 +6,7 @@
 namespace Loris
 {
 
-PartialBuilder::PartialBuilder (double maxDriftHz, std::size_t maxPeaks)
-    : maxDrift (maxDriftHz)
+PartialBuilder::PartialBuilder (double maxDriftHz, std::size_t maxPeaks) : maxDrift (maxDriftHz)
 {
     eligible.reserve (maxPeaks);
     extended.reserve (maxPeaks);
@@ -21,10 +20,12 @@ double PartialBuilder::endFrequency (std::size_t candidate) const
 
 void PartialBuilder::buildFrame (std::vector<SpectralPeak>& peaks)
 {
-    std::sort (peaks.begin(), peaks.end(), [] (const SpectralPeak& a, const SpectralPeak& b) {
-        const double x = a.breakpoint.frequency(), y = b.breakpoint.frequency();
-        return x < y || (x == y && a.breakpoint.amplitude() > b.breakpoint.amplitude());
-    });
+    std::sort (peaks.begin(), peaks.end(),
+               [] (const SpectralPeak& a, const SpectralPeak& b)
+               {
+                   const double x = a.breakpoint.frequency(), y = b.breakpoint.frequency();
+                   return x < y || (x == y && a.breakpoint.amplitude() > b.breakpoint.amplitude());
+               });
 
     extended.clear();
     std::size_t cursor = 0;
@@ -61,8 +62,7 @@ std::size_t PartialBuilder::closestEligible (std::size_t cursor, double frequenc
         ++next;
         ++cursor;
     }
-    if (next < eligible.size()
-        && std::abs (endFrequency (next) - frequency) < std::abs (endFrequency (cursor) - frequency))
+    if (next < eligible.size() && std::abs (endFrequency (next) - frequency) < std::abs (endFrequency (cursor) - frequency))
         return next;
     return cursor;
 }

@@ -9,7 +9,7 @@ namespace Loris::PartialUtils
 {
 
 /** (earliest start, latest end) over the range; (0, 0) for an empty range. */
-template <typename Iterator>
+template<typename Iterator>
 std::pair<double, double> timeSpan (Iterator begin, Iterator end)
 {
     if (begin == end)

@@ -14,16 +14,16 @@ PeakThinner::PeakThinner (double resolutionHz, double floorDb, double fadeRangeD
     keptFrequencies.reserve (maxPeaks);
 }
 
-void PeakThinner::thin (std::vector<SpectralPeak>& peaks, std::vector<SpectralPeak>& kept,
-                        std::vector<SpectralPeak>& rejected)
+void PeakThinner::thin (std::vector<SpectralPeak>& peaks, std::vector<SpectralPeak>& kept, std::vector<SpectralPeak>& rejected)
 {
     // Ties in amplitude keep selection (frequency) order.
-    std::sort (peaks.begin(), peaks.end(), [] (const SpectralPeak& a, const SpectralPeak& b) {
-        const double x = a.breakpoint.amplitude(), y = b.breakpoint.amplitude();
-        return x > y || (x == y && a.breakpoint.frequency() < b.breakpoint.frequency());
-    });
-    peaks.erase (std::remove_if (peaks.begin(), peaks.end(), [] (const SpectralPeak& p) { return 0.0 > p.time; }),
-                 peaks.end());
+    std::sort (peaks.begin(), peaks.end(),
+               [] (const SpectralPeak& a, const SpectralPeak& b)
+               {
+                   const double x = a.breakpoint.amplitude(), y = b.breakpoint.amplitude();
+                   return x > y || (x == y && a.breakpoint.frequency() < b.breakpoint.frequency());
+               });
+    peaks.erase (std::remove_if (peaks.begin(), peaks.end(), [] (const SpectralPeak& p) { return 0.0 > p.time; }), peaks.end());
 
     kept.clear();
     rejected.clear();

@@ -45,8 +45,7 @@ fftw_complex* asComplex (double* buffer)
 }
 } // namespace
 
-ReassignedSpectrum::ReassignedSpectrum (const KaiserWindow& window, std::size_t size)
-    : fftSize (size), freqCorrection (size / 2 + 1, 0.0)
+ReassignedSpectrum::ReassignedSpectrum (const KaiserWindow& window, std::size_t size) : fftSize (size), freqCorrection (size / 2 + 1, 0.0)
 {
     const auto length = window.length();
     const double sum = sumInOrder (window.values());
@@ -70,8 +69,8 @@ ReassignedSpectrum::ReassignedSpectrum (const KaiserWindow& window, std::size_t 
     }
 
     const std::lock_guard<std::mutex> lock (plannerMutex());
-    plan = fftw_plan_dft_r2c_1d (static_cast<int> (fftSize), input[hTransform].get(),
-                                 asComplex (output[hTransform].get()), FFTW_ESTIMATE | FFTW_PRESERVE_INPUT);
+    plan = fftw_plan_dft_r2c_1d (static_cast<int> (fftSize), input[hTransform].get(), asComplex (output[hTransform].get()),
+                                 FFTW_ESTIMATE | FFTW_PRESERVE_INPUT);
     if (plan == nullptr)
         LORIS_THROW (RuntimeError, "could not plan the transform.");
 }

@@ -36,7 +36,13 @@ public:
     double phase (std::size_t k) const;
 
 private:
-    enum Transform { hTransform, dhTransform, thTransform, numTransforms };
+    enum Transform
+    {
+        hTransform,
+        dhTransform,
+        thTransform,
+        numTransforms
+    };
 
     using Buffer = std::unique_ptr<double, void (*) (void*)>;
 
@@ -46,7 +52,7 @@ private:
 
     std::size_t fftSize;
     std::vector<double> hWindow, dhWindow, thWindow;
-    std::vector<Buffer> input;  // real frames of fftSize points
+    std::vector<Buffer> input; // real frames of fftSize points
     std::vector<Buffer> output; // interleaved complex bins 0 .. fftSize/2
     void* plan = nullptr;
     std::vector<double> freqCorrection;

@@ -14,8 +14,7 @@ constexpr double quantizeFadeTime = 1.0;
 constexpr double maxFrequencyFixPercent = 5.0;
 } // namespace
 
-Resampler::Resampler (double sampleInterval)
-    : interval (sampleInterval)
+Resampler::Resampler (double sampleInterval) : interval (sampleInterval)
 {
     if (sampleInterval <= 0.0)
         LORIS_THROW (InvalidArgument, "Resampler sample interval must be positive.");

@@ -8,8 +8,7 @@
 namespace Loris
 {
 
-SpectralPeakSelector::SpectralPeakSelector (double sampleRate, std::size_t fftSize, double frequencyFloorHz,
-                                            double maxTimeCorrection)
+SpectralPeakSelector::SpectralPeakSelector (double sampleRate, std::size_t fftSize, double frequencyFloorHz, double maxTimeCorrection)
     : binWidth (sampleRate / static_cast<double> (fftSize)),
       secondsPerSample (1.0 / sampleRate),
       floorHz (frequencyFloorHz),
@@ -34,8 +33,7 @@ std::size_t SpectralPeakSelector::firstCandidate (const ReassignedSpectrum& spec
     return j;
 }
 
-void SpectralPeakSelector::select (const ReassignedSpectrum& spectrum, double frameTime,
-                                   std::vector<SpectralPeak>& peaks) const
+void SpectralPeakSelector::select (const ReassignedSpectrum& spectrum, double frameTime, std::vector<SpectralPeak>& peaks) const
 {
     peaks.clear();
     double current = 0.0;
@@ -54,8 +52,8 @@ void SpectralPeakSelector::select (const ReassignedSpectrum& spectrum, double fr
     }
 }
 
-void SpectralPeakSelector::addPeak (const ReassignedSpectrum& spectrum, std::size_t bin, double frequency,
-                                    double frameTime, std::vector<SpectralPeak>& peaks) const
+void SpectralPeakSelector::addPeak (const ReassignedSpectrum& spectrum, std::size_t bin, double frequency, double frameTime,
+                                    std::vector<SpectralPeak>& peaks) const
 {
     if (! (frequency >= floorHz))
         return;
@@ -63,8 +61,8 @@ void SpectralPeakSelector::addPeak (const ReassignedSpectrum& spectrum, std::siz
     if (! (std::abs (correction) < maxCorrection))
         return;
     // Bandwidth is a placeholder until bandwidth association.
-    peaks.push_back ({ frameTime + correction * secondsPerSample,
-                       Breakpoint (frequency, spectrum.magnitude (bin), 0.0, spectrum.phase (bin)) });
+    peaks.push_back (
+        { frameTime + correction * secondsPerSample, Breakpoint (frequency, spectrum.magnitude (bin), 0.0, spectrum.phase (bin)) });
 }
 
 } // namespace Loris

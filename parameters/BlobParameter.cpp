@@ -3,7 +3,9 @@
 namespace veldrin
 {
 
-BlobParameter::BlobParameter (const std::string& name) : DataParameter (name), bytes (std::string()) {}
+BlobParameter::BlobParameter (const std::string& name) : DataParameter (name), bytes (std::string())
+{
+}
 
 std::string BlobParameter::getDisplayText() const
 {

@@ -5,7 +5,9 @@
 namespace veldrin
 {
 
-BooleanParameter::BooleanParameter (const std::string& name) : Parameter (name, 0.0, 1.0, 0.0) {}
+BooleanParameter::BooleanParameter (const std::string& name) : Parameter (name, 0.0, 1.0, 0.0)
+{
+}
 
 std::string BooleanParameter::getDisplayText() const
 {

@@ -3,7 +3,9 @@
 namespace veldrin
 {
 
-ByteStore::ByteStore (const std::string& initial) : current (new std::string (initial)) {}
+ByteStore::ByteStore (const std::string& initial) : current (new std::string (initial))
+{
+}
 
 ByteStore::~ByteStore()
 {

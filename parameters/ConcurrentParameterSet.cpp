@@ -10,8 +10,7 @@
 namespace veldrin
 {
 
-ConcurrentParameterSet::ConcurrentParameterSet()
-    : asyncDispatcher (this, false), realtimeDispatcher (this, true)
+ConcurrentParameterSet::ConcurrentParameterSet() : asyncDispatcher (this, false), realtimeDispatcher (this, true)
 {
     dispatcherThread = std::thread (&EventDispatcher::dispatchLoop, &asyncDispatcher);
     directDispatch.store (false);
@@ -116,8 +115,7 @@ void ConcurrentParameterSet::setData (size_t index, const void* data, size_t siz
     setData (get (index), data, size, sender);
 }
 
-void ConcurrentParameterSet::setData (const std::string& name, const void* data, size_t size,
-                                      ParameterObserver* sender)
+void ConcurrentParameterSet::setData (const std::string& name, const void* data, size_t size, ParameterObserver* sender)
 {
     if (Parameter* parameter = get (name))
         setData (parameter, data, size, sender);

@@ -62,7 +62,7 @@ public:
     /** As set (Parameter*, ...) with get (name); nothing when the name is unknown. */
     virtual void set (const std::string& name, double value, ParameterObserver* sender);
     /** As set (index, ...) for a declared parameter that holds a number. */
-    template <typename Kind>
+    template<typename Kind>
     void set (ParameterHandle<Kind> handle, double value, ParameterObserver* sender)
     {
         static_assert (! std::is_base_of_v<DataParameter, Kind>, "a data parameter takes setData");
@@ -83,7 +83,7 @@ public:
     /** As setData (Parameter*, ...) with get (name); nothing when the name is unknown. */
     virtual void setData (const std::string& name, const void* data, size_t size, ParameterObserver* sender);
     /** As setData (index, ...) with the bytes of a declared data parameter. */
-    template <typename Kind>
+    template<typename Kind>
     void setData (ParameterHandle<Kind> handle, const std::string& bytes, ParameterObserver* sender)
     {
         static_assert (std::is_base_of_v<DataParameter, Kind>, "only a data parameter takes bytes");

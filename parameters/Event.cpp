@@ -6,7 +6,9 @@ namespace veldrin
 {
 
 Event::Event (Parameter* target, double requestedValue, ParameterObserver* changeSender)
-    : parameter (target), value (requestedValue), sender (changeSender)
+    : parameter (target),
+      value (requestedValue),
+      sender (changeSender)
 {
 }
 

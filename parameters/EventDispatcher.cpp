@@ -10,7 +10,9 @@ namespace veldrin
 // The audio thread hands every applied event to the non-realtime queue: give it room for far more
 // changes than can wait for the dispatcher thread, so that it never grows (allocates) there.
 EventDispatcher::EventDispatcher (EventScheduler* eventScheduler, bool isRealtime)
-    : queue (isRealtime ? 16 : 4096), scheduler (eventScheduler), realtime (isRealtime)
+    : queue (isRealtime ? 16 : 4096),
+      scheduler (eventScheduler),
+      realtime (isRealtime)
 {
 }
 

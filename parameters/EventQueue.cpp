@@ -3,7 +3,9 @@
 namespace veldrin
 {
 
-EventQueue::Block::Block (size_t numSlots) : slots (new Event*[numSlots]), mask (numSlots - 1) {}
+EventQueue::Block::Block (size_t numSlots) : slots (new Event*[numSlots]), mask (numSlots - 1)
+{
+}
 
 EventQueue::EventQueue (size_t firstBlockSize) : largestBlockSize (firstBlockSize)
 {

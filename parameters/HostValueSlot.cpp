@@ -6,7 +6,9 @@
 namespace veldrin
 {
 
-HostValueSlot::HostValueSlot (Parameter& target) : parameter (target), notification (&target) {}
+HostValueSlot::HostValueSlot (Parameter& target) : parameter (target), notification (&target)
+{
+}
 
 void HostValueSlot::request (double value) noexcept
 {

@@ -7,7 +7,7 @@
 
 namespace
 {
-template <typename Kind>
+template<typename Kind>
 void addAt (veldrin::ParameterSet& set, veldrin::ParameterHandle<Kind> handle, Kind* parameter)
 {
     if (set.size() != handle.index || set.add (parameter) == nullptr)

@@ -7,7 +7,9 @@
 namespace veldrin
 {
 
-ObserverList::ObserverList() : current (new Snapshot()) {}
+ObserverList::ObserverList() : current (new Snapshot())
+{
+}
 
 ObserverList::~ObserverList()
 {
@@ -43,8 +45,7 @@ ParameterObserver* ObserverList::get (size_t index) const
     return index < list.size() ? list[index] : nullptr;
 }
 
-void ObserverList::notify (const Parameter& parameter, bool realtimePriority,
-                           const ParameterObserver* sender) const
+void ObserverList::notify (const Parameter& parameter, bool realtimePriority, const ParameterObserver* sender) const
 {
     // The walker stays registered through the calls, so a removed observer is never called
     // once remove() has returned.

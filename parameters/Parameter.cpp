@@ -6,7 +6,11 @@ namespace veldrin
 {
 
 Parameter::Parameter (const std::string& parameterName, double minimum, double maximum, double defaultVal)
-    : name (parameterName), minValue (minimum), maxValue (maximum), defaultValue (defaultVal), value (defaultVal)
+    : name (parameterName),
+      minValue (minimum),
+      maxValue (maximum),
+      defaultValue (defaultVal),
+      value (defaultVal)
 {
 }
 
@@ -140,6 +144,8 @@ std::string Parameter::makeSafeName (const std::string& text)
     return safe;
 }
 
-void Parameter::onValueChanged() {}
+void Parameter::onValueChanged()
+{
+}
 
 } // namespace veldrin

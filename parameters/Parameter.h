@@ -17,7 +17,14 @@ class Parameter
 {
 public:
     /** What a value is, which decides how a saved state keeps it. */
-    enum class ValueForm { none, number, wholeNumber, text, bytes };
+    enum class ValueForm
+    {
+        none,
+        number,
+        wholeNumber,
+        text,
+        bytes
+    };
 
     /** Creates a parameter whose value starts at defaultValue. */
     Parameter (const std::string& name, double minValue, double maxValue, double defaultValue);

@@ -40,7 +40,7 @@ public:
     virtual Parameter* get (size_t index) const;
 
     /** The parameter handle declares; the set must hold it at the handle's index, of its kind. */
-    template <typename Kind>
+    template<typename Kind>
     Kind& get (ParameterHandle<Kind> handle) const
     {
         return static_cast<Kind&> (*get (handle.index));

@@ -3,8 +3,7 @@
 namespace veldrin
 {
 
-StringParameter::StringParameter (const std::string& name, const std::string& initialText)
-    : DataParameter (name), stringValue (initialText)
+StringParameter::StringParameter (const std::string& name, const std::string& initialText) : DataParameter (name), stringValue (initialText)
 {
 }
 

@@ -3,7 +3,9 @@
 namespace veldrin
 {
 
-VoidParameter::VoidParameter (const std::string& name) : Parameter (name, 0.0, 0.0, 0.0) {}
+VoidParameter::VoidParameter (const std::string& name) : Parameter (name, 0.0, 0.0, 0.0)
+{
+}
 
 std::string VoidParameter::getDisplayText() const
 {
@@ -15,9 +17,13 @@ double VoidParameter::getScaledValue() const
     return 0.0;
 }
 
-void VoidParameter::setValue (double) {}
+void VoidParameter::setValue (double)
+{
+}
 
-void VoidParameter::setScaledValue (double) {}
+void VoidParameter::setScaledValue (double)
+{
+}
 
 Parameter::ValueForm VoidParameter::getValueForm() const
 {

@@ -5,8 +5,7 @@
 
 AnalysisSettings AnalysisSettings::of (const veldrin::ConcurrentParameterSet& parameters)
 {
-    return { SampleChoice::samplePath (parameters),
-             parameters.get (InstrumentParameters::frequencyResolution).getValue(),
+    return { SampleChoice::samplePath (parameters), parameters.get (InstrumentParameters::frequencyResolution).getValue(),
              parameters.get (InstrumentParameters::reverse).getValue() != 0.0 };
 }
 

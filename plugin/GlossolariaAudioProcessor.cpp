@@ -10,8 +10,7 @@
 #include "synthesis/LorisVoice.h"
 
 // The job only keeps the address of the format manager declared after it.
-GlossolariaAudioProcessor::GlossolariaAudioProcessor()
-    : analyzer (formatManager, "Glossolaria is loading...")
+GlossolariaAudioProcessor::GlossolariaAudioProcessor() : analyzer (formatManager, "Glossolaria is loading...")
 {
     InstrumentParameters::addTo (parameterSet);
     publishParametersToHost();

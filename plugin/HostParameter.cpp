@@ -6,8 +6,7 @@
 #include <cmath>
 
 HostParameter::HostParameter (veldrin::ConcurrentParameterSet& owner, size_t position)
-    : juce::RangedAudioParameter (juce::ParameterID (owner.get (position)->getSafeName(), 1),
-                                  utf8Text (owner.get (position)->getName())),
+    : juce::RangedAudioParameter (juce::ParameterID (owner.get (position)->getSafeName(), 1), utf8Text (owner.get (position)->getName())),
       set (owner),
       index (position),
       parameter (*owner.get (position)),
@@ -66,8 +65,7 @@ juce::String HostParameter::getLabel() const
 
 juce::String HostParameter::getText (float scaledValue, int maximumLength) const
 {
-    const auto text = scaledValue == getValue() ? parameter.getDisplayText()
-                                                : parameter.formatValue (parameter.valueFor (scaledValue));
+    const auto text = scaledValue == getValue() ? parameter.getDisplayText() : parameter.formatValue (parameter.valueFor (scaledValue));
     return utf8Text (text).substring (0, maximumLength);
 }
 

@@ -9,12 +9,13 @@ LivenessGuard::~LivenessGuard()
 
 bool LivenessGuard::post (std::function<void()> call)
 {
-    return juce::MessageManager::callAsync ([shared = state, call = std::move (call)]
-    {
-        const std::lock_guard<std::mutex> hold (shared->mutex);
-        if (shared->alive)
-            call();
-    });
+    return juce::MessageManager::callAsync (
+        [shared = state, call = std::move (call)]
+        {
+            const std::lock_guard<std::mutex> hold (shared->mutex);
+            if (shared->alive)
+                call();
+        });
 }
 
 void LivenessGuard::revoke()

@@ -42,15 +42,16 @@ bool hasOnlyWellFormedReferences (const unsigned char* text, size_t size)
     for (size_t at = all.find ('&'); at != std::string_view::npos; at = all.find ('&', at + 1))
     {
         const auto rest = all.substr (at + 1);
-        if (rest.rfind ("amp;", 0) == 0 || rest.rfind ("quot;", 0) == 0 || rest.rfind ("apos;", 0) == 0
-            || rest.rfind ("lt;", 0) == 0 || rest.rfind ("gt;", 0) == 0)
+        if (rest.rfind ("amp;", 0) == 0 || rest.rfind ("quot;", 0) == 0 || rest.rfind ("apos;", 0) == 0 || rest.rfind ("lt;", 0) == 0
+            || rest.rfind ("gt;", 0) == 0)
             continue;
         const bool hex = rest.size() > 1 && rest[0] == '#' && (rest[1] == 'x' || rest[1] == 'X');
         const size_t first = hex ? 2 : 1, most = hex ? 8 : 12;
         if (rest.empty() || rest[0] != '#')
             return false;
         size_t end = first;
-        while (end < rest.size() && end - first < most && (hex ? isHexDigit ((unsigned char) rest[end]) : isDigit ((unsigned char) rest[end])))
+        while (end < rest.size() && end - first < most
+               && (hex ? isHexDigit ((unsigned char) rest[end]) : isDigit ((unsigned char) rest[end])))
             ++end;
         if (end == first || end >= rest.size() || rest[end] != ';')
             return false;
@@ -104,11 +105,16 @@ std::optional<juce::String> ParameterState::attributeText (const veldrin::Parame
         return std::nullopt;
     switch (parameter.getValueForm())
     {
-        case Form::none:        return std::nullopt;
-        case Form::number:      return exactNumber (parameter.getValue());
-        case Form::wholeNumber: return juce::String ((int) parameter.getValue());
-        case Form::text:        return StoredText::fromBytes (parameter.getBytes());
-        case Form::bytes:       return base64Of (parameter.getBytes());
+        case Form::none:
+            return std::nullopt;
+        case Form::number:
+            return exactNumber (parameter.getValue());
+        case Form::wholeNumber:
+            return juce::String ((int) parameter.getValue());
+        case Form::text:
+            return StoredText::fromBytes (parameter.getBytes());
+        case Form::bytes:
+            return base64Of (parameter.getBytes());
     }
     return std::nullopt;
 }
@@ -135,8 +141,7 @@ juce::MemoryBlock ParameterState::write (const veldrin::ParameterSet& parameters
     return out.getMemoryBlock();
 }
 
-bool ParameterState::read (veldrin::ConcurrentParameterSet& parameters, const juce::String& tagName,
-                           const void* data, int sizeInBytes)
+bool ParameterState::read (veldrin::ConcurrentParameterSet& parameters, const juce::String& tagName, const void* data, int sizeInBytes)
 {
     const auto text = stateText (data, sizeInBytes, largestText (parameters, tagName));
     if (! text)
@@ -187,13 +192,12 @@ size_t ParameterState::largestText (const veldrin::ParameterSet& parameters, con
     size_t total = std::strlen ("</>") + tagName.getNumBytesAsUTF8();
     for (size_t index = 0; index < parameters.size(); ++index)
         total += std::strlen (" =\"\"") + parameters.get (index)->getSafeName().size()
-                 + StoredText::longestXmlPerByte * veldrin::DataParameter::maxBytes;
+            + StoredText::longestXmlPerByte * veldrin::DataParameter::maxBytes;
     return std::max (total, smallestTextLimit);
 }
 
 // A kind that is never written still reads a number, which it ignores.
-void ParameterState::restore (veldrin::ConcurrentParameterSet& parameters, veldrin::Parameter& parameter,
-                              const juce::String& text)
+void ParameterState::restore (veldrin::ConcurrentParameterSet& parameters, veldrin::Parameter& parameter, const juce::String& text)
 {
     using Form = veldrin::Parameter::ValueForm;
     switch (parameter.getValueForm())

@@ -17,8 +17,7 @@ public:
     /** Requests the values stored in a blob, each clamped into its parameter's range, and applies
         them before returning. Foreign or damaged blobs, and values that are not finite numbers,
         change nothing. Returns whether the blob was accepted. */
-    static bool read (veldrin::ConcurrentParameterSet& parameters, const juce::String& tagName,
-                      const void* data, int sizeInBytes);
+    static bool read (veldrin::ConcurrentParameterSet& parameters, const juce::String& tagName, const void* data, int sizeInBytes);
 
     /** The attribute text of one parameter, or nothing for kinds that are not stored. */
     static std::optional<juce::String> attributeText (const veldrin::Parameter& parameter);
@@ -28,7 +27,6 @@ private:
     /** The longest text write can make for parameters: the reader's bound. */
     static size_t largestText (const veldrin::ParameterSet& parameters, const juce::String& tagName);
     static double inRange (const veldrin::Parameter& parameter, double value);
-    static void restore (veldrin::ConcurrentParameterSet& parameters, veldrin::Parameter& parameter,
-                         const juce::String& text);
+    static void restore (veldrin::ConcurrentParameterSet& parameters, veldrin::Parameter& parameter, const juce::String& text);
     static bool tagMatches (const juce::String& tag, const juce::String& expected);
 };

@@ -24,7 +24,7 @@ std::uint64_t littleEndian (const char* at, int bytes)
 constexpr std::uint32_t fourCharacters (const char (&text)[5])
 {
     return (std::uint32_t ((unsigned char) text[0]) << 24) | (std::uint32_t ((unsigned char) text[1]) << 16)
-         | (std::uint32_t ((unsigned char) text[2]) << 8) | (unsigned char) text[3];
+        | (std::uint32_t ((unsigned char) text[2]) << 8) | (unsigned char) text[3];
 }
 } // namespace
 

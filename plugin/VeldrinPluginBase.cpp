@@ -54,12 +54,12 @@ void VeldrinPluginBase::setStateInformation (const void* data, int sizeInBytes)
     ParameterState::read (parameterSet, getName(), data, sizeInBytes);
 }
 
-juce::pointer_sized_int VeldrinPluginBase::handleVstManufacturerSpecific (juce::int32 index, juce::pointer_sized_int value,
-                                                                          void* ptr, float)
+juce::pointer_sized_int VeldrinPluginBase::handleVstManufacturerSpecific (juce::int32 index, juce::pointer_sized_int value, void* ptr,
+                                                                          float)
 {
-    const bool asksForClassId = (index == (juce::int32) juce::ByteOrder::bigEndianInt ("stCA")
-                                 || index == (juce::int32) juce::ByteOrder::bigEndianInt ("stCa"))
-                             && value == (juce::pointer_sized_int) juce::ByteOrder::bigEndianInt ("FUID");
+    const bool asksForClassId
+        = (index == (juce::int32) juce::ByteOrder::bigEndianInt ("stCA") || index == (juce::int32) juce::ByteOrder::bigEndianInt ("stCa"))
+        && value == (juce::pointer_sized_int) juce::ByteOrder::bigEndianInt ("FUID");
     if (! asksForClassId || ptr == nullptr)
         return 0;
 

@@ -28,16 +28,15 @@ public:
 
     int getNumPrograms() override { return 0; }
     int getCurrentProgram() override { return 0; }
-    void setCurrentProgram (int) override {}
+    void setCurrentProgram (int) override { }
     const juce::String getProgramName (int) override { return {}; }
-    void changeProgramName (int, const juce::String&) override {}
+    void changeProgramName (int, const juce::String&) override { }
 
     void getStateInformation (juce::MemoryBlock& destData) override;
     void setStateInformation (const void* data, int sizeInBytes) override;
 
     /** Answers a VST2 host's question for the VST3 successor's class ID; nothing else. */
-    juce::pointer_sized_int handleVstManufacturerSpecific (juce::int32 index, juce::pointer_sized_int value,
-                                                           void* ptr, float opt) override;
+    juce::pointer_sized_int handleVstManufacturerSpecific (juce::int32 index, juce::pointer_sized_int value, void* ptr, float opt) override;
 
     /** The set holding every parameter; its order is the host's parameter index. */
     veldrin::ConcurrentParameterSet& getParameterSet() noexcept { return parameterSet; }

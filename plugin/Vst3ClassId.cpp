@@ -3,7 +3,7 @@
 juce::String Vst3ClassId::text (char kind, juce::uint32 uniqueId, const juce::String& name)
 {
     auto result = juce::String::toHexString (('V' << 16) | ('S' << 8) | (juce::uint8) kind).paddedLeft ('0', 6)
-                + juce::String::toHexString ((juce::int64) uniqueId).paddedLeft ('0', 8);
+        + juce::String::toHexString ((juce::int64) uniqueId).paddedLeft ('0', 8);
     const char* bytes = name.toRawUTF8();
     const auto length = std::strlen (bytes);
     for (size_t i = 0; i < 9; ++i)

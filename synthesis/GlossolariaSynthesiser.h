@@ -12,9 +12,7 @@ public:
 
 protected:
     /** The voice with the oldest note-on among those that can play the sound, or null if none can. */
-    juce::SynthesiserVoice* findVoiceToSteal (juce::SynthesiserSound* soundToPlay,
-                                              int midiChannel,
-                                              int midiNoteNumber) const override;
+    juce::SynthesiserVoice* findVoiceToSteal (juce::SynthesiserSound* soundToPlay, int midiChannel, int midiNoteNumber) const override;
 
     /** Renders only the voices holding a note: a silent voice costs no call. */
     void renderVoices (juce::AudioBuffer<float>& outputAudio, int startSample, int numSamples) override;

@@ -32,9 +32,13 @@ void LorisVoice::stopNote (float, bool allowTailOff)
         tailOff = 1.0;
 }
 
-void LorisVoice::pitchWheelMoved (int) {}
+void LorisVoice::pitchWheelMoved (int)
+{
+}
 
-void LorisVoice::controllerMoved (int, int) {}
+void LorisVoice::controllerMoved (int, int)
+{
+}
 
 // The synthesizer renders the block in chunks; once the sound has ended, a release only counts down.
 void LorisVoice::renderNextBlock (juce::AudioBuffer<float>& outputBuffer, int startSample, int numSamples)

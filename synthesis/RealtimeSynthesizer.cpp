@@ -124,7 +124,8 @@ bool RealtimeSynthesizer::renderRecord (int index, std::int64_t from, std::int64
 
 // Renders the part of the segment that lies in [from, to); a silent segment adds nothing, and the phase it
 // would leave is replaced before it is used.
-void RealtimeSynthesizer::renderStretch (SynthPartial::State& state, const Segment& segment, std::int64_t from, std::int64_t to, float* out) const noexcept
+void RealtimeSynthesizer::renderStretch (SynthPartial::State& state, const Segment& segment, std::int64_t from, std::int64_t to,
+                                         float* out) const noexcept
 {
     const std::int64_t begin = std::max<std::int64_t> (from, segment.start);
     const std::int64_t end = std::min<std::int64_t> (to, segment.end);
@@ -137,9 +138,8 @@ void RealtimeSynthesizer::renderStretch (SynthPartial::State& state, const Segme
     const auto k = static_cast<double> (begin - segment.start);
     const double amplitudeStep = (segment.endAmplitude - segment.startAmplitude) * perSample;
     state.segmentPhase = (takesExactPhase (segment, state.entryPhase, length) ? kernels.addQuiet : kernels.add) (
-        out + (begin - from), static_cast<int> (end - begin), state.segmentPhase,
-        segment.startFrequency + (2.0 * k + 1.0) * halfStep, 2.0 * halfStep,
-        segment.startAmplitude + k * amplitudeStep, amplitudeStep);
+        out + (begin - from), static_cast<int> (end - begin), state.segmentPhase, segment.startFrequency + (2.0 * k + 1.0) * halfStep,
+        2.0 * halfStep, segment.startAmplitude + k * amplitudeStep, amplitudeStep);
 }
 
 // Each step of the chain rounds by at most half the spacing of single-precision values at the phase, so over
@@ -156,8 +156,8 @@ bool RealtimeSynthesizer::takesExactPhase (const Segment& segment, double entryP
 // A segment starts at the phase where the last one ended, wherever the blocks fall, so the note does not
 // depend on how the host splits it; one that starts from silence takes the phase that arrives at the next
 // entry's own.
-void RealtimeSynthesizer::enterSegment (SynthPartial::State& state, const SynthPartial::Entry* entries, int index,
-                                        const Segment& segment, double continuedPhase) const noexcept
+void RealtimeSynthesizer::enterSegment (SynthPartial::State& state, const SynthPartial::Entry* entries, int index, const Segment& segment,
+                                        double continuedPhase) const noexcept
 {
     state.segment = index;
     double phase = continuedPhase;

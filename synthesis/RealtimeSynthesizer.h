@@ -36,10 +36,7 @@ public:
 
     /** A synthesizer with nothing installed: notes are silent. Its segments go through kernels, by default
         the fastest this processor runs. */
-    explicit RealtimeSynthesizer (SegmentKernel::Kernels segmentKernels = SegmentKernel::best()) noexcept
-        : kernels (segmentKernels)
-    {
-    }
+    explicit RealtimeSynthesizer (SegmentKernel::Kernels segmentKernels = SegmentKernel::best()) noexcept : kernels (segmentKernels) { }
 
     /** Changes the synthesis rate and rewinds. */
     void setSampleRate (double newSampleRate) noexcept;

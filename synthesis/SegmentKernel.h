@@ -15,16 +15,16 @@ struct Kernels
 {
     /** Adds the count samples of a stretch that starts at phase with the given increment to out, and returns
         the phase of the sample after the last. */
-    float (*add) (float* out, int count, float phase, double increment, double incrementStep,
-                  double amplitude, double amplitudeStep) noexcept;
+    float (*add) (float* out, int count, float phase, double increment, double incrementStep, double amplitude,
+                  double amplitudeStep) noexcept;
 
     /** As add, for a stretch too quiet for the chain's roundings to matter: the phase of sample i is
         phase + i * (increment + (i - 1) * incrementStep / 2), which the chain follows up to its roundings. It
         is exact at the start of every 64 samples and within a few single-precision roundings of the phases
         64 samples reach in between. Returns the phase of the sample after the last, rounded to single
         precision. */
-    float (*addQuiet) (float* out, int count, float phase, double increment, double incrementStep,
-                       double amplitude, double amplitudeStep) noexcept;
+    float (*addQuiet) (float* out, int count, float phase, double increment, double incrementStep, double amplitude,
+                       double amplitudeStep) noexcept;
 };
 
 /** The kernels any processor runs; the compiler vectorises their cosines. */

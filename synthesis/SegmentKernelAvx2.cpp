@@ -41,7 +41,8 @@ __attribute__ ((target ("avx2,fma"))) inline void addEight (float* out, int samp
 // Lane for lane the reduction of the scalar kernel, rounded to single precision.
 __attribute__ ((target ("avx2,fma"))) inline __m128 reducedToFloat (__m256d phase) noexcept
 {
-    const __m256d turns = _mm256_round_pd (_mm256_mul_pd (phase, _mm256_set1_pd (turnsPerRadian)), _MM_FROUND_TO_NEAREST_INT | _MM_FROUND_NO_EXC);
+    const __m256d turns
+        = _mm256_round_pd (_mm256_mul_pd (phase, _mm256_set1_pd (turnsPerRadian)), _MM_FROUND_TO_NEAREST_INT | _MM_FROUND_NO_EXC);
     return _mm256_cvtpd_ps (_mm256_fnmadd_pd (turns, _mm256_set1_pd (Loris::twoPi), phase));
 }
 
@@ -127,7 +128,8 @@ int stepsWithin (const Binade& binade, const double* after, int lanes) noexcept
 // Near zero: the exact increments, eight at a time, up to the block that ends at nearZero or beyond. Exact steps
 // may end anywhere, so all of that block stands. A last block of fewer than eight takes its lanes from the
 // front; the phases buffer has room for all eight.
-__attribute__ ((target ("avx2,fma"))) ChainPoint exactRunAvx2 (double* phases, int count, ChainPoint from, double increment, double incrementStep) noexcept
+__attribute__ ((target ("avx2,fma"))) ChainPoint exactRunAvx2 (double* phases, int count, ChainPoint from, double increment,
+                                                               double incrementStep) noexcept
 {
     EightSteps blocks (from, increment, incrementStep, 0.0);
     ChainPoint at = from;
@@ -144,7 +146,8 @@ __attribute__ ((target ("avx2,fma"))) ChainPoint exactRunAvx2 (double* phases, i
 
 // In the binade of the phase: eight increments at a time rounded to its spacing, up to the step that would
 // leave it.
-__attribute__ ((target ("avx2,fma"))) ChainPoint binadeRunAvx2 (double* phases, int count, ChainPoint from, double increment, double incrementStep) noexcept
+__attribute__ ((target ("avx2,fma"))) ChainPoint binadeRunAvx2 (double* phases, int count, ChainPoint from, double increment,
+                                                                double incrementStep) noexcept
 {
     const Binade binade (from.phase);
     EightSteps blocks (from, increment, incrementStep, binade.spacing);
@@ -161,7 +164,8 @@ __attribute__ ((target ("avx2,fma"))) ChainPoint binadeRunAvx2 (double* phases, 
     return at;
 }
 
-__attribute__ ((target ("avx2,fma"))) void addCosinesAvx2 (float* out, const double* phases, int count, double amplitude, double amplitudeStep) noexcept
+__attribute__ ((target ("avx2,fma"))) void addCosinesAvx2 (float* out, const double* phases, int count, double amplitude,
+                                                           double amplitudeStep) noexcept
 {
     const __m256 a = _mm256_set1_ps (static_cast<float> (amplitude));
     const __m256 da = _mm256_set1_ps (static_cast<float> (amplitudeStep));
@@ -181,7 +185,7 @@ constexpr int quietPieceLength = 64;
 // quietPieceLength samples, which keeps them below pi + quietPieceLength * increment: at that size their
 // roundings stay far below what the stretch could drift by on the chain.
 __attribute__ ((target ("avx2,fma"))) float addQuietAvx2 (float* out, int count, float phase, double increment, double incrementStep,
-                                                         double amplitude, double amplitudeStep) noexcept
+                                                          double amplitude, double amplitudeStep) noexcept
 {
     const auto start = static_cast<double> (phase);
     const __m256 firstLanes = _mm256_set_ps (7.0f, 6.0f, 5.0f, 4.0f, 3.0f, 2.0f, 1.0f, 0.0f);

@@ -100,7 +100,7 @@ using Run = ChainPoint (*) (double* phases, int count, ChainPoint from, double i
 
 // Near zero the exact increments; from a normal phase the increments rounded to its binade's spacing as long
 // as the chain stays in it, then, alone, the step that leaves it; from any other phase a step alone.
-template <Run exactRun, Run binadeRun>
+template<Run exactRun, Run binadeRun>
 ChainPoint nextRun (double* phases, int count, ChainPoint from, double increment, double incrementStep) noexcept
 {
     if (std::fabs (from.phase) < nearZero)
@@ -112,7 +112,7 @@ ChainPoint nextRun (double* phases, int count, ChainPoint from, double increment
 }
 
 // The chain for count samples into phases, run after run; returns the phase after the last.
-template <Run exactRun, Run binadeRun>
+template<Run exactRun, Run binadeRun>
 float chainPhases (double* phases, int count, float phase, double increment, double incrementStep) noexcept
 {
     ChainPoint at { 0, phase };
@@ -125,8 +125,9 @@ using Chain = float (*) (double*, int, float, double, double) noexcept;
 using Cosines = void (*) (float*, const double*, int, double, double) noexcept;
 
 // Pieces of at most pieceLength samples: the chain's phases first, then the cosines.
-template <Chain chain, Cosines cosines>
-float addInPieces (float* out, int count, float phase, double increment, double incrementStep, double amplitude, double amplitudeStep) noexcept
+template<Chain chain, Cosines cosines>
+float addInPieces (float* out, int count, float phase, double increment, double incrementStep, double amplitude,
+                   double amplitudeStep) noexcept
 {
     alignas (32) double phases[pieceLength + 8];
     for (int done = 0; done < count; done += pieceLength)

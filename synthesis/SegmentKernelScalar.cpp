@@ -57,7 +57,8 @@ void addCosinesScalar (float* out, const double* phases, int count, double ampli
         out[i] += (a + static_cast<float> (i) * da) * cosineOf (static_cast<float> (reduced (phases[i])));
 }
 
-float addQuietScalar (float* out, int count, float phase, double increment, double incrementStep, double amplitude, double amplitudeStep) noexcept
+float addQuietScalar (float* out, int count, float phase, double increment, double incrementStep, double amplitude,
+                      double amplitudeStep) noexcept
 {
     const auto start = static_cast<double> (phase);
     double phases[pieceLength];

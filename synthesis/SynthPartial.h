@@ -19,9 +19,9 @@ struct SynthPartial
     /** Where a voice's current note has got to in this partial: the rendering follows exactly up to the block end. */
     struct State
     {
-        std::int32_t segment = 0;        // entry the segment being rendered starts at
-        float segmentPhase = 0.0f;       // phase of the next sample to render in it
-        float entryPhase = 0.0f;         // phase of its first sample
+        std::int32_t segment = 0; // entry the segment being rendered starts at
+        float segmentPhase = 0.0f; // phase of the next sample to render in it
+        float entryPhase = 0.0f; // phase of its first sample
     };
 
     /** Index of the fade-in entry in the shared entry table. */

@@ -2,8 +2,7 @@
 
 #include <utility>
 
-VoiceContent::VoiceContent (const Loris::PartialList& list, const RealtimeSynthesizer& synthesizer)
-    : synthesis (synthesizer.prepare (list))
+VoiceContent::VoiceContent (const Loris::PartialList& list, const RealtimeSynthesizer& synthesizer) : synthesis (synthesizer.prepare (list))
 {
 }
 

@@ -32,8 +32,8 @@ juce::File writeVibratoTone (double sampleRate = 44100.0)
         phase = std::fmod (phase + twoPi * f0 / sampleRate, twoPi);
     }
 
-    const auto file = juce::File::getSpecialLocation (juce::File::tempDirectory)
-                          .getNonexistentChildFile ("glossolaria-bench", ".wav", false);
+    const auto file
+        = juce::File::getSpecialLocation (juce::File::tempDirectory).getNonexistentChildFile ("glossolaria-bench", ".wav", false);
     auto stream = std::make_unique<juce::FileOutputStream> (file);
     juce::WavAudioFormat wav;
     std::unique_ptr<juce::AudioFormatWriter> writer (wav.createWriterFor (stream.get(), sampleRate, 1, 24, {}, 0));
@@ -45,8 +45,8 @@ juce::File writeVibratoTone (double sampleRate = 44100.0)
 
 void reportAudioSeconds (benchmark::State& state)
 {
-    state.counters["s_per_audio_s"] = benchmark::Counter (
-        seconds, benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
+    state.counters["s_per_audio_s"]
+        = benchmark::Counter (seconds, benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
 }
 
 void sampleAnalysis (benchmark::State& state)

@@ -22,8 +22,8 @@ void analysis (benchmark::State& state)
         analyzer.analyze (signal, sampleRate);
         partials = analyzer.partials().size();
     }
-    state.counters["analysis_s_per_audio_s"] = benchmark::Counter (
-        seconds, benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
+    state.counters["analysis_s_per_audio_s"]
+        = benchmark::Counter (seconds, benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
     state.counters["partials"] = static_cast<double> (partials);
 }
 

@@ -254,7 +254,7 @@ void instanceMemory (benchmark::State& state, const std::string& sound)
 class AudioLoop
 {
 public:
-    explicit AudioLoop (Instrument& target) : instrument (target), thread ([this] { run(); }) {}
+    explicit AudioLoop (Instrument& target) : instrument (target), thread ([this] { run(); }) { }
 
     ~AudioLoop()
     {
@@ -263,7 +263,12 @@ public:
     }
 
     /** Clears the maxima and starts a new phase of measurement. */
-    void startPhase() { resetRequested = true; while (resetRequested) std::this_thread::yield(); }
+    void startPhase()
+    {
+        resetRequested = true;
+        while (resetRequested)
+            std::this_thread::yield();
+    }
 
     double longestWait() const { return maxWait.load(); }
     double longestBlock() const { return maxBlock.load(); }

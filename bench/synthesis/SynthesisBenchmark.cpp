@@ -55,7 +55,8 @@ void renderNote (benchmark::State& state, const Loris::PartialList& list, double
 
     const double work = partialSamples (list);
     state.counters["partials"] = static_cast<double> (list.size());
-    state.counters["nsPerPartialSample"] = benchmark::Counter (work * 1.0e-9, benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
+    state.counters["nsPerPartialSample"]
+        = benchmark::Counter (work * 1.0e-9, benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
 }
 
 // The count longest partials of a sound, in start order: about that many sound at once.
@@ -64,11 +65,9 @@ Loris::PartialList longestPartials (const Loris::PartialList& list, std::size_t 
     std::vector<const Loris::Partial*> byLength;
     for (const auto& p : list)
         byLength.push_back (&p);
-    std::stable_sort (byLength.begin(), byLength.end(),
-                      [] (const auto* a, const auto* b) { return a->duration() > b->duration(); });
+    std::stable_sort (byLength.begin(), byLength.end(), [] (const auto* a, const auto* b) { return a->duration() > b->duration(); });
     byLength.resize (std::min (count, byLength.size()));
-    std::stable_sort (byLength.begin(), byLength.end(),
-                      [] (const auto* a, const auto* b) { return a->startTime() < b->startTime(); });
+    std::stable_sort (byLength.begin(), byLength.end(), [] (const auto* a, const auto* b) { return a->startTime() < b->startTime(); });
     Loris::PartialList subset;
     for (const auto* p : byLength)
         subset.push_back (*p);
@@ -102,12 +101,13 @@ void registerSound (const std::string& name)
         ->Unit (benchmark::kMillisecond);
     for (const int count : { 1, 2, 4, 8, 16, 32, 64, 128, 200 })
         for (const bool avx2 : { true, false })
-            benchmark::RegisterBenchmark (("soundingPartials/" + name + "/" + std::to_string (count) + (avx2 ? "/avx2" : "/scalar")).c_str(),
-                                          [list, count, avx2] (benchmark::State& s)
-                                          {
-                                              const auto subset = longestPartials (list(), static_cast<std::size_t> (count));
-                                              renderNote (s, subset, 1.0, avx2);
-                                          })
+            benchmark::RegisterBenchmark (
+                ("soundingPartials/" + name + "/" + std::to_string (count) + (avx2 ? "/avx2" : "/scalar")).c_str(),
+                [list, count, avx2] (benchmark::State& s)
+                {
+                    const auto subset = longestPartials (list(), static_cast<std::size_t> (count));
+                    renderNote (s, subset, 1.0, avx2);
+                })
                 ->Unit (benchmark::kMillisecond);
     benchmark::RegisterBenchmark (("startNote/" + name).c_str(), [list] (benchmark::State& s) { startNote (s, list()); })
         ->Unit (benchmark::kMicrosecond);

@@ -14,7 +14,9 @@ std::atomic<std::size_t> largest { 0 };
 void note (std::size_t size) noexcept
 {
     auto seen = largest.load (std::memory_order_relaxed);
-    while (size > seen && ! largest.compare_exchange_weak (seen, size, std::memory_order_relaxed)) {}
+    while (size > seen && ! largest.compare_exchange_weak (seen, size, std::memory_order_relaxed))
+    {
+    }
 }
 } // namespace
 

@@ -175,7 +175,7 @@ struct ToneCase
 std::string toneName (const ToneCase& c)
 {
     return std::to_string (static_cast<int> (c.rate)) + "Hz_" + std::to_string (static_cast<int> (c.frequency * 100.0))
-           + (c.harmonic ? "_harmonic" : "_sine");
+        + (c.harmonic ? "_harmonic" : "_sine");
 }
 
 void PrintTo (const ToneCase& c, std::ostream* os)
@@ -185,7 +185,7 @@ void PrintTo (const ToneCase& c, std::ostream* os)
 
 // Every frequency at every rate where keep says so, as a sine and, where a second harmonic fits,
 // as a harmonic tone.
-template <typename Keep>
+template<typename Keep>
 std::vector<ToneCase> toneTable (std::initializer_list<double> frequencies, Keep keep)
 {
     std::vector<ToneCase> cases;
@@ -197,7 +197,9 @@ std::vector<ToneCase> toneTable (std::initializer_list<double> frequencies, Keep
     return cases;
 }
 
-class PitchDetectorTone : public ::testing::TestWithParam<ToneCase> {};
+class PitchDetectorTone : public ::testing::TestWithParam<ToneCase>
+{
+};
 
 TEST_P (PitchDetectorTone, FindsTheFundamentalWithinTwoCents)
 {
@@ -209,12 +211,14 @@ TEST_P (PitchDetectorTone, FindsTheFundamentalWithinTwoCents)
 // Periods are placed between lags, and periods shorter than the shortest lag searched are found
 // from their multiples, up to 10 kHz while a period spans at least four samples.
 INSTANTIATE_TEST_SUITE_P (Tones, PitchDetectorTone,
-    ::testing::ValuesIn (toneTable ({ 50.0, 55.0, 82.41, 146.83, 261.63, 440.0, 698.46, 1046.5, 1600.0,
-                                      1760.0, 2349.3, 3520.0, 5000.0, 7040.0, 10000.0 },
-                                    [] (double r, double f) { return f <= r / 4.0; })),
-    [] (const auto& testCase) { return toneName (testCase.param); });
+                          ::testing::ValuesIn (toneTable ({ 50.0, 55.0, 82.41, 146.83, 261.63, 440.0, 698.46, 1046.5, 1600.0, 1760.0,
+                                                            2349.3, 3520.0, 5000.0, 7040.0, 10000.0 },
+                                                          [] (double r, double f) { return f <= r / 4.0; })),
+                          [] (const auto& testCase) { return toneName (testCase.param); });
 
-class PitchDetectorNoPitch : public ::testing::TestWithParam<ToneCase> {};
+class PitchDetectorNoPitch : public ::testing::TestWithParam<ToneCase>
+{
+};
 
 TEST_P (PitchDetectorNoPitch, FindsNoPitchRatherThanAWrongOne)
 {
@@ -225,9 +229,10 @@ TEST_P (PitchDetectorNoPitch, FindsNoPitchRatherThanAWrongOne)
 // Below 50 Hz and above 10 kHz lie outside the pitches a sample can have; a period of fewer than
 // four samples cannot be told from its multiples.
 INSTANTIATE_TEST_SUITE_P (Tones, PitchDetectorNoPitch,
-    ::testing::ValuesIn (toneTable ({ 27.5, 30.87, 41.2, 48.0, 7040.0, 10000.0, 10500.0, 12000.0, 15000.0, 20000.0 },
-                                    [] (double r, double f) { return f < 50.0 || (f > std::min (10000.0, r / 4.0) && f < 0.45 * r); })),
-    [] (const auto& testCase) { return toneName (testCase.param); });
+                          ::testing::ValuesIn (toneTable ({ 27.5, 30.87, 41.2, 48.0, 7040.0, 10000.0, 10500.0, 12000.0, 15000.0, 20000.0 },
+                                                          [] (double r, double f)
+                                                          { return f < 50.0 || (f > std::min (10000.0, r / 4.0) && f < 0.45 * r); })),
+                          [] (const auto& testCase) { return toneName (testCase.param); });
 
 TEST (PitchDetector, NoiseHasNoPitch)
 {
@@ -290,7 +295,7 @@ std::vector<float> stretches (std::initializer_list<Stretch> parts)
         for (int s = 0; s < part.segments; ++s)
         {
             const auto piece = part.frequency > 0.0 ? samplefiles::sine (part.frequency, rate, segment, amplitude)
-                             : part.frequency < 0.0 ? noise (segment, amplitude, static_cast<unsigned int> (x.size()))
+                : part.frequency < 0.0              ? noise (segment, amplitude, static_cast<unsigned int> (x.size()))
                                                     : std::vector<float> (segment, 0.0f);
             x.insert (x.end(), piece.begin(), piece.end());
         }
@@ -306,7 +311,9 @@ struct QuietCase
     double expected;
 };
 
-class PitchDetectorQuiet : public ::testing::TestWithParam<QuietCase> {};
+class PitchDetectorQuiet : public ::testing::TestWithParam<QuietCase>
+{
+};
 
 // Segments whose band-limited energy lies more than 60 dB below the loudest one's do not count. The
 // quiet stretches come first: the filters run on, and a loud tone's decay would fill a quiet segment after it.
@@ -321,13 +328,13 @@ TEST_P (PitchDetectorQuiet, SegmentsWithoutEnoughEnergyDoNotCount)
         EXPECT_LT (std::abs (cents (pitch, GetParam().expected)), 2.0) << pitch << " Hz";
 }
 
-INSTANTIATE_TEST_SUITE_P (Signals, PitchDetectorQuiet,
-    ::testing::Values (
-        QuietCase { "allSilence", stretches ({ { 0.0, 0.0, 6 } }), 0.0 },
-        QuietCase { "silentHeadAndTail", stretches ({ { 0.0, 0.0, 3 }, { 440.0, 0.0, 2 }, { 0.0, 0.0, 5 } }), 440.0 },
-        QuietCase { "noiseFloor", stretches ({ { -1.0, -54.0, 3 }, { 440.0, 0.0, 2 }, { -1.0, -54.0, 5 } }), 440.0 },
-        QuietCase { "quieterBy58dB", stretches ({ { 110.0, -58.0, 2 }, { 440.0, 0.0, 2 } }), 0.5 * (440.0 + 110.0) },
-        QuietCase { "quieterBy62dB", stretches ({ { 110.0, -62.0, 2 }, { 440.0, 0.0, 2 } }), 440.0 }),
+INSTANTIATE_TEST_SUITE_P (
+    Signals, PitchDetectorQuiet,
+    ::testing::Values (QuietCase { "allSilence", stretches ({ { 0.0, 0.0, 6 } }), 0.0 },
+                       QuietCase { "silentHeadAndTail", stretches ({ { 0.0, 0.0, 3 }, { 440.0, 0.0, 2 }, { 0.0, 0.0, 5 } }), 440.0 },
+                       QuietCase { "noiseFloor", stretches ({ { -1.0, -54.0, 3 }, { 440.0, 0.0, 2 }, { -1.0, -54.0, 5 } }), 440.0 },
+                       QuietCase { "quieterBy58dB", stretches ({ { 110.0, -58.0, 2 }, { 440.0, 0.0, 2 } }), 0.5 * (440.0 + 110.0) },
+                       QuietCase { "quieterBy62dB", stretches ({ { 110.0, -62.0, 2 }, { 440.0, 0.0, 2 } }), 440.0 }),
     [] (const auto& testCase) { return std::string (testCase.param.name); });
 
 struct CombinationCase
@@ -336,7 +343,9 @@ struct CombinationCase
     double expected;
 };
 
-class PitchDetectorCombination : public ::testing::TestWithParam<CombinationCase> {};
+class PitchDetectorCombination : public ::testing::TestWithParam<CombinationCase>
+{
+};
 
 TEST_P (PitchDetectorCombination, AveragesEstimatesNearTheirMedian)
 {
@@ -346,15 +355,16 @@ TEST_P (PitchDetectorCombination, AveragesEstimatesNearTheirMedian)
 // Outliers lie further than three median absolute deviations from the median. A vibrato swings
 // evenly around its pitch and keeps all its estimates, also when a sharp attack shifts the median.
 INSTANTIATE_TEST_SUITE_P (Estimates, PitchDetectorCombination,
-                          ::testing::Values (CombinationCase { {}, 0.0 },
-                                             CombinationCase { { 220.0 }, 220.0 },
+                          ::testing::Values (CombinationCase { {}, 0.0 }, CombinationCase { { 220.0 }, 220.0 },
                                              CombinationCase { { 300.0, 100.0, 102.0, 101.0 }, 101.0 },
                                              CombinationCase { { 100.0, 101.0, 102.0 }, 101.0 },
                                              CombinationCase { { 200.0, 100.0 }, 150.0 },
                                              CombinationCase { { 41.0, 82.0, 41.0, 41.0, 123.0, 41.0 }, 41.0 },
                                              CombinationCase { { 95.0, 105.0, 95.0, 105.0, 95.0, 105.0, 106.0, 112.0 }, 102.25 }));
 
-class PitchDetectorFilter : public ::testing::TestWithParam<double> {};
+class PitchDetectorFilter : public ::testing::TestWithParam<double>
+{
+};
 
 TEST_P (PitchDetectorFilter, BufferHoldsTheBandLimitedSignalAfterwards)
 {
@@ -394,7 +404,9 @@ struct CorrelationCase
     std::vector<float> segment;
 };
 
-class PitchDetectorCorrelation : public ::testing::TestWithParam<CorrelationCase> {};
+class PitchDetectorCorrelation : public ::testing::TestWithParam<CorrelationCase>
+{
+};
 
 TEST_P (PitchDetectorCorrelation, EqualsTheFullAutocorrelation)
 {
@@ -408,15 +420,13 @@ TEST_P (PitchDetectorCorrelation, EqualsTheFullAutocorrelation)
         ASSERT_EQ (detector.getCorrelation()[lag], full.correlation[lag]) << "lag " << lag;
 }
 
-INSTANTIATE_TEST_SUITE_P (Segments, PitchDetectorCorrelation,
-                          ::testing::Values (CorrelationCase { "noise", noise (segment, 1.0f, 1) },
-                                             CorrelationCase { "quietNoise", noise (segment, 1.0e-3f, 2) },
-                                             CorrelationCase { "subnormalNoise", noise (segment, 1.0e-21f, 3) },
-                                             CorrelationCase { "crossingBeyondMaxLag", crossingBeyondMaxLag() },
-                                             CorrelationCase { "chord", chord (segment) },
-                                             CorrelationCase { "allZero", std::vector<float> (segment, 0.0f) },
-                                             CorrelationCase { "impulseAtEnd", impulseAtEnd (segment) },
-                                             CorrelationCase { "longSegment", noise (5001, 1.0f, 4) },
-                                             CorrelationCase { "shortSegment", noise (500, 1.0f, 5) },
-                                             CorrelationCase { "oneSample", std::vector<float> { 0.5f } }),
-                          [] (const auto& testCase) { return std::string (testCase.param.name); });
+INSTANTIATE_TEST_SUITE_P (
+    Segments, PitchDetectorCorrelation,
+    ::testing::Values (CorrelationCase { "noise", noise (segment, 1.0f, 1) }, CorrelationCase { "quietNoise", noise (segment, 1.0e-3f, 2) },
+                       CorrelationCase { "subnormalNoise", noise (segment, 1.0e-21f, 3) },
+                       CorrelationCase { "crossingBeyondMaxLag", crossingBeyondMaxLag() }, CorrelationCase { "chord", chord (segment) },
+                       CorrelationCase { "allZero", std::vector<float> (segment, 0.0f) },
+                       CorrelationCase { "impulseAtEnd", impulseAtEnd (segment) }, CorrelationCase { "longSegment", noise (5001, 1.0f, 4) },
+                       CorrelationCase { "shortSegment", noise (500, 1.0f, 5) },
+                       CorrelationCase { "oneSample", std::vector<float> { 0.5f } }),
+    [] (const auto& testCase) { return std::string (testCase.param.name); });

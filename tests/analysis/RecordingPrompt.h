@@ -13,8 +13,8 @@ class RecordingPrompt : public AnalysisPrompt
 public:
     using Box = std::pair<juce::String, juce::String>;
 
-    bool answer = false;          ///< reply to every question
-    bool holdQuestions = false;   ///< keep the question open until the job is asked to stop
+    bool answer = false; ///< reply to every question
+    bool holdQuestions = false; ///< keep the question open until the job is asked to stop
     CompletionEvent questionAsked;
 
     std::vector<juce::String> startedTitles;

@@ -58,10 +58,8 @@ using partialmeasures::peakAmplitude;
 
 const Loris::Partial& loudest (const Loris::PartialList& partials)
 {
-    return *std::max_element (partials.begin(), partials.end(), [] (const auto& a, const auto& b)
-    {
-        return peakAmplitude (a) < peakAmplitude (b);
-    });
+    return *std::max_element (partials.begin(), partials.end(),
+                              [] (const auto& a, const auto& b) { return peakAmplitude (a) < peakAmplitude (b); });
 }
 
 // Sorted by start time, and each label is the harmonic of the pitch nearest the partial's mean frequency.
@@ -145,8 +143,8 @@ protected:
     SampleAnalyzer::Settings settings;
     SampleAnalyzer analyzer { formats, title };
     RecordingPrompt* prompt = nullptr;
-    const juce::File folder = juce::File::getSpecialLocation (juce::File::tempDirectory)
-                                  .getChildFile ("glossolaria-analysis-test-" + juce::Uuid().toString());
+    const juce::File folder
+        = juce::File::getSpecialLocation (juce::File::tempDirectory).getChildFile ("glossolaria-analysis-test-" + juce::Uuid().toString());
 };
 
 struct FormatCase
@@ -157,7 +155,9 @@ struct FormatCase
 };
 
 class SampleAnalyzerFormat : public SampleAnalyzerTest,
-                             public ::testing::WithParamInterface<FormatCase> {};
+                             public ::testing::WithParamInterface<FormatCase>
+{
+};
 
 TEST_P (SampleAnalyzerFormat, AnalysesASineIntoLabelledSortedPartials)
 {
@@ -188,9 +188,8 @@ TEST_P (SampleAnalyzerFormat, AnalysesASineIntoLabelledSortedPartials)
 
 INSTANTIATE_TEST_SUITE_P (Formats, SampleAnalyzerFormat,
                           ::testing::Values (FormatCase { "wav8", "tone.wav", 8 }, FormatCase { "wav16", "tone.wav", 16 },
-                                             FormatCase { "wavFloat", "tone.wav", 32 },
-                                             FormatCase { "aiff24", "tone.aif", 24 }, FormatCase { "flac16", "tone.flac", 16 },
-                                             FormatCase { "oggVorbis", "tone.ogg", 16 }),
+                                             FormatCase { "wavFloat", "tone.wav", 32 }, FormatCase { "aiff24", "tone.aif", 24 },
+                                             FormatCase { "flac16", "tone.flac", 16 }, FormatCase { "oggVorbis", "tone.ogg", 16 }),
                           [] (const auto& testCase) { return std::string (testCase.param.name); });
 
 // A tone in opposite phase in the two channels cancels, a panned tone keeps its mean level, and
@@ -258,14 +257,17 @@ struct LengthCase
 };
 
 class SampleAnalyzerLength : public SampleAnalyzerTest,
-                             public ::testing::WithParamInterface<LengthCase> {};
+                             public ::testing::WithParamInterface<LengthCase>
+{
+};
 
 TEST_P (SampleAnalyzerLength, AsksOnlyAboutSamplesLongerThanTwentySeconds)
 {
     const auto baseline = analyseBaseline();
     const auto& c = GetParam();
     prompt->answer = c.answer;
-    setInputs (samplefiles::write (folder.getChildFile ("long.wav"), { std::vector<float> (static_cast<std::size_t> (c.frames), 0.0f) }, 8000.0, 16)
+    setInputs (samplefiles::write (folder.getChildFile ("long.wav"), { std::vector<float> (static_cast<std::size_t> (c.frames), 0.0f) },
+                                   8000.0, 16)
                    .getFullPathName());
     settings.fromSavedState = c.fromSavedState;
     analyse();
@@ -290,14 +292,15 @@ TEST_P (SampleAnalyzerLength, AsksOnlyAboutSamplesLongerThanTwentySeconds)
     }
 }
 
-INSTANTIATE_TEST_SUITE_P (Durations, SampleAnalyzerLength,
-                          ::testing::Values (LengthCase { "exactly20s", 160000, false, false, SampleAnalyzer::Outcome::analysed },
-                                             LengthCase { "longerCancelled", 160080, false, true, SampleAnalyzer::Outcome::declined },
-                                             LengthCase { "longerAccepted", 160080, true, true, SampleAnalyzer::Outcome::analysed },
-                                             // A prompt that can ask asks about a restored state's sample as about any other.
-                                             LengthCase { "restoredLongerCancelled", 160080, false, true, SampleAnalyzer::Outcome::declined, true },
-                                             LengthCase { "restoredLongerAccepted", 160080, true, true, SampleAnalyzer::Outcome::analysed, true }),
-                          [] (const auto& testCase) { return std::string (testCase.param.name); });
+INSTANTIATE_TEST_SUITE_P (
+    Durations, SampleAnalyzerLength,
+    ::testing::Values (LengthCase { "exactly20s", 160000, false, false, SampleAnalyzer::Outcome::analysed },
+                       LengthCase { "longerCancelled", 160080, false, true, SampleAnalyzer::Outcome::declined },
+                       LengthCase { "longerAccepted", 160080, true, true, SampleAnalyzer::Outcome::analysed },
+                       // A prompt that can ask asks about a restored state's sample as about any other.
+                       LengthCase { "restoredLongerCancelled", 160080, false, true, SampleAnalyzer::Outcome::declined, true },
+                       LengthCase { "restoredLongerAccepted", 160080, true, true, SampleAnalyzer::Outcome::analysed, true }),
+    [] (const auto& testCase) { return std::string (testCase.param.name); });
 
 TEST_F (SampleAnalyzerTest, EmptyPathDoesNothingAndShowsNothing)
 {
@@ -356,8 +359,9 @@ TEST_F (SampleAnalyzerTest, DefaultPromptSaysThatALongSampleWasDeclinedForItsLen
 
     EXPECT_NE (declined.find ("declined"), std::string::npos) << declined;
     EXPECT_NE (declined.find ("longer than 20 seconds"), std::string::npos) << declined;
-    EXPECT_EQ (missing, (warningTitle + " " + loadFailure + "\n" + folder.getChildFile ("missing.wav").getFullPathName()
-                         + " does not exist\n").toStdString());
+    EXPECT_EQ (missing,
+               (warningTitle + " " + loadFailure + "\n" + folder.getChildFile ("missing.wav").getFullPathName() + " does not exist\n")
+                   .toStdString());
 }
 
 // Without a display nobody could agree; the state was saved with the sample, so it loads.
@@ -393,11 +397,12 @@ TEST_F (SampleAnalyzerTest, AsyncRunWithoutMessageManagerCallsBackOnTheJobThread
     setInputs (tone ("tone.wav").getFullPathName());
     CompletionEvent called;
     std::thread::id caller;
-    analyzer.runAsync (settings, [&]
-    {
-        caller = std::this_thread::get_id();
-        called.signal();
-    });
+    analyzer.runAsync (settings,
+                       [&]
+                       {
+                           caller = std::this_thread::get_id();
+                           called.signal();
+                       });
     ASSERT_TRUE (called.wait (longWait));
     EXPECT_NE (caller, std::this_thread::get_id());
     EXPECT_TRUE (analyzer.lastRunSucceeded());
@@ -410,11 +415,12 @@ TEST_F (SampleAnalyzerTest, AsyncRunCallsBackOnTheMessageThreadAndANewerRunSuper
     int supersededCalls = 0;
     bool onMessageThread = false;
     analyzer.runAsync (settings, [&] { ++supersededCalls; });
-    analyzer.runAsync (settings, [&]
-    {
-        onMessageThread = messageManager->isThisTheMessageThread();
-        messageManager->stopDispatchLoop();
-    });
+    analyzer.runAsync (settings,
+                       [&]
+                       {
+                           onMessageThread = messageManager->isThisTheMessageThread();
+                           messageManager->stopDispatchLoop();
+                       });
     messageManager->runDispatchLoop();
 
     EXPECT_EQ (supersededCalls, 0);
@@ -429,21 +435,25 @@ TEST_F (SampleAnalyzerTest, StoppingWaitsForACallbackThatIsRunningOnAnotherThrea
 {
     auto* messageManager = juce::MessageManager::getInstance();
     CompletionEvent loopStarted;
-    std::thread messageThread ([&] {
-        messageManager->setCurrentThreadAsMessageThread();
-        loopStarted.signal();
-        messageManager->runDispatchLoop();
-    });
+    std::thread messageThread (
+        [&]
+        {
+            messageManager->setCurrentThreadAsMessageThread();
+            loopStarted.signal();
+            messageManager->runDispatchLoop();
+        });
     ASSERT_TRUE (loopStarted.wait (longWait));
 
     setInputs (tone ("tone.wav").getFullPathName());
     CompletionEvent callbackStarted;
     std::atomic<bool> callbackEnded { false };
-    analyzer.runAsync (settings, [&] {
-        callbackStarted.signal();
-        std::this_thread::sleep_for (std::chrono::milliseconds (300));
-        callbackEnded = true;
-    });
+    analyzer.runAsync (settings,
+                       [&]
+                       {
+                           callbackStarted.signal();
+                           std::this_thread::sleep_for (std::chrono::milliseconds (300));
+                           callbackEnded = true;
+                       });
     const bool started = callbackStarted.wait (longWait);
     analyzer.stopAnalysis();
     EXPECT_TRUE (started);
@@ -466,12 +476,15 @@ TEST_F (SampleAnalyzerTest, AWaiterOfAReplacedRunReturnsWithTheOutcomeOfTheRunTh
 
     std::atomic<SampleAnalyzer::Outcome> waited { SampleAnalyzer::Outcome::none };
     CompletionEvent returned;
-    std::thread waiter ([&] {
-        waited = analyzer.waitFor (replaced);
-        returned.signal();
-    });
+    std::thread waiter (
+        [&]
+        {
+            waited = analyzer.waitFor (replaced);
+            returned.signal();
+        });
     setInputs (samplefiles::write (folder.getChildFile ("fifth.wav"), { samplefiles::sine (660.0, 44100.0, 44100) }, 44100.0, 16)
-                   .getFullPathName(), 528.0, 660.0);
+                   .getFullPathName(),
+               528.0, 660.0);
     const auto replacing = analyzer.startAnalysis (settings);
     const bool waiterReturned = returned.wait (longWait);
     if (! waiterReturned)
@@ -510,7 +523,9 @@ struct ClaimCase
 };
 
 class SampleAnalyzerClaim : public SampleAnalyzerTest,
-                            public ::testing::WithParamInterface<ClaimCase> {};
+                            public ::testing::WithParamInterface<ClaimCase>
+{
+};
 
 TEST_P (SampleAnalyzerClaim, HeaderClaimingMoreFramesThanTheFileHoldsReadsWhatItHolds)
 {
@@ -539,8 +554,9 @@ TEST_F (SampleAnalyzerTest, RunningOutOfMemoryFailsClearlyAndKeepsThePreviousPar
         EXPECT_FALSE (analyse());
     }
     EXPECT_EQ (analyzer.lastOutcome(), SampleAnalyzer::Outcome::failed);
-    EXPECT_EQ (prompt->warnings, (std::vector<RecordingPrompt::Box> {
-                                     { warningTitle, loadFailure + "\nThere is not enough memory to load and analyse it." } }));
+    EXPECT_EQ (
+        prompt->warnings,
+        (std::vector<RecordingPrompt::Box> { { warningTitle, loadFailure + "\nThere is not enough memory to load and analyse it." } }));
     EXPECT_EQ (fingerprint (analyzer.copyPartials()), baseline);
     EXPECT_TRUE (analyzer.getSamples().empty());
 }
@@ -619,7 +635,9 @@ juce::String floatsIn (const juce::File& folder, std::vector<float> x)
 }
 
 class SampleAnalyzerBadInput : public SampleAnalyzerTest,
-                               public ::testing::WithParamInterface<BadInput> {};
+                               public ::testing::WithParamInterface<BadInput>
+{
+};
 
 TEST_P (SampleAnalyzerBadInput, FailsClearlyAndKeepsThePreviousPartials)
 {
@@ -662,70 +680,127 @@ TEST_P (SampleAnalyzerBadInput, FailsClearlyAndKeepsThePreviousPartials)
 using O = SampleAnalyzer::Outcome;
 
 const BadInput badInputs[] = {
-        BadInput { "missingFile", [] (auto& d) { return d.getChildFile ("missing.wav").getFullPathName(); }, 352.0, 440.0, O::loadFailed, "does not exist" },
-        BadInput { "directory", [] (auto& d) { return d.getFullPathName(); }, 352.0, 440.0, O::loadFailed },
-        BadInput { "relativePath", [] (auto& d) { toneIn (d); return juce::String ("tone.wav"); }, 352.0, 440.0, O::loadFailed, "is not a full path" },
-        BadInput { "emptyFile", [] (auto& d) { return bytesIn (d, "empty.wav", {}); }, 352.0, 440.0, O::loadFailed },
-        BadInput { "textFile", [] (auto& d) { return bytesIn (d, "notes.wav", juce::MemoryBlock ("just some text", 14)); }, 352.0, 440.0, O::loadFailed,
-                   "is not in an audio format we read (WAV, AIFF, FLAC, Ogg-Vorbis)" },
-        BadInput { "truncatedHeader", [] (auto& d) { return bytesIn (d, "cut.wav", startOf (juce::File (toneIn (d)), 30)); }, 352.0, 440.0, O::loadFailed },
-        BadInput { "corruptHeader", [] (auto& d)
-                   {
-                       auto bytes = startOf (juce::File (toneIn (d)), 2000);
-                       std::fill_n (static_cast<char*> (bytes.getData()) + 12, 24, '\x7f');
-                       return bytesIn (d, "corrupt.wav", bytes);
-                   }, 352.0, 440.0, O::loadFailed },
-        // JUCE reads the frames present and silence for the rest the header promises.
-        BadInput { "truncatedData", [] (auto& d) { return bytesIn (d, "short.wav", startOf (juce::File (toneIn (d)), 20000)); }, 352.0, 440.0, O::analysed },
-        BadInput { "flacNamedWav", [] (auto& d) { return toneRenamed (d, "tone.flac", "flac.wav"); }, 352.0, 440.0, O::analysed },
-        BadInput { "aiffNamedFlac", [] (auto& d) { return toneRenamed (d, "tone.aif", "aiff.flac"); }, 352.0, 440.0, O::analysed },
-        BadInput { "nameEndingInASpace", [] (auto& d) { return toneRenamed (d, "tone.wav", "tone.wav "); }, 352.0, 440.0, O::analysed },
-        BadInput { "nameWithoutExtension", [] (auto& d) { return toneRenamed (d, "tone.ogg", "tone"); }, 352.0, 440.0, O::analysed },
-        BadInput { "zeroChannels", [] (auto& d) { return patchedIn (d, "channels.wav", "fmt ", 10, { 0, 0 }); }, 352.0, 440.0, O::loadFailed },
-        BadInput { "zeroSampleRate", [] (auto& d) { return patchedIn (d, "rate.wav", "fmt ", 12, { 0, 0, 0, 0 }); }, 352.0, 440.0, O::loadFailed },
-        BadInput { "notANumberSampleRate", [] (auto& d) { return patchedIn (d, "rate.aif", "COMM", 16, { 0x7f, 0xff, 0xc0, 0, 0, 0, 0, 0, 0, 0 }); }, 352.0, 440.0, O::loadFailed },
-        BadInput { "infiniteSampleRate", [] (auto& d) { return patchedIn (d, "rate.aif", "COMM", 16, { 0x7f, 0xff, 0x80, 0, 0, 0, 0, 0, 0, 0 }); }, 352.0, 440.0, O::loadFailed },
-        BadInput { "zeroFrames", [] (auto& d) { return floatsIn (d, {}); }, 352.0, 440.0, O::loadFailed },
-        BadInput { "nanSample", [] (auto& d) { return floatsIn (d, { 0.1f, std::numeric_limits<float>::quiet_NaN(), 0.1f }); }, 352.0, 440.0, O::loadFailed, outOfRange },
-        BadInput { "infiniteSample", [] (auto& d) { return floatsIn (d, { 0.1f, -std::numeric_limits<float>::infinity() }); }, 352.0, 440.0, O::loadFailed, outOfRange },
-        BadInput { "nanInOneStereoChannel", [] (auto& d)
-                   {
-                       return samplefiles::write (d.getChildFile ("stereo.wav"), { { 0.1f, 0.2f }, { 0.1f, std::numeric_limits<float>::quiet_NaN() } }, 44100.0, 32)
-                           .getFullPathName();
-                   }, 352.0, 440.0, O::loadFailed, outOfRange },
-        BadInput { "beyond1000InOneStereoChannel", [] (auto& d)
-                   {
-                       return samplefiles::write (d.getChildFile ("stereo.wav"), { { 0.1f, 0.2f }, { 0.1f, 1500.0f } }, 44100.0, 32).getFullPathName();
-                   }, 352.0, 440.0, O::loadFailed, outOfRange },
-        BadInput { "oneSample", [] (auto& d) { return floatsIn (d, { 0.5f }); }, 352.0, 440.0, O::analysed },
-        BadInput { "eightChannels", [] (auto& d)
-                   {
-                       return samplefiles::write (d.getChildFile ("eight.wav"), samplefiles::Channels (8, samplefiles::sine (440.0, 44100.0, 44100)), 44100.0, 24)
-                           .getFullPathName();
-                   }, 352.0, 440.0, O::analysed },
-        BadInput { "rate192k", [] (auto& d) { return toneIn (d, 192000.0); }, 352.0, 440.0, O::analysed },
-        BadInput { "resolutionZero", [] (auto& d) { return toneIn (d); }, 0.0, 440.0, O::failed },
-        BadInput { "resolutionNegative", [] (auto& d) { return toneIn (d); }, -40.0, 440.0, O::failed },
-        BadInput { "resolutionNaN", [] (auto& d) { return toneIn (d); }, quietNaN, 440.0, O::failed },
-        BadInput { "resolutionInfinite", [] (auto& d) { return toneIn (d); }, infinity, 440.0, O::failed },
-        BadInput { "resolutionHuge", [] (auto& d) { return toneIn (d); }, 1.0e9, 440.0, O::failed },
-        BadInput { "pitchZero", [] (auto& d) { return toneIn (d); }, 352.0, 0.0, O::failed },
-        BadInput { "pitchNegative", [] (auto& d) { return toneIn (d); }, 352.0, -440.0, O::failed },
-        BadInput { "pitchNaN", [] (auto& d) { return toneIn (d); }, 352.0, quietNaN, O::failed },
-        BadInput { "pitchInfinite", [] (auto& d) { return toneIn (d); }, 352.0, infinity, O::failed },
-        BadInput { "pitchHuge", [] (auto& d) { return toneIn (d); }, 352.0, 1.0e9, O::analysed },
-        BadInput { "fifo", [] (auto& d) { return samplefiles::fifo (d.getChildFile ("pipe.wav")).getFullPathName(); }, 352.0, 440.0, O::loadFailed },
-        BadInput { "sixtyFiveChannels", [] (auto& d) { return channelsIn (d, 65); }, 352.0, 440.0, O::loadFailed },
-        BadInput { "threeThousandChannels", [] (auto& d) { return channelsIn (d, 3000); }, 352.0, 440.0, O::loadFailed },
-        BadInput { "flacClaimingAGigaframe", [] (auto& d) { return claimingIn (d, "claims.flac", juce::int64 { 1 } << 30); }, 352.0, 440.0, O::loadFailed },
-        BadInput { "rate8k", [] (auto& d) { return rateIn (d, 8000); }, 352.0, 440.0, O::analysed },
-        BadInput { "rateBelow8k", [] (auto& d) { return rateIn (d, 7999); }, 352.0, 440.0, O::loadFailed },
-        BadInput { "rate384k", [] (auto& d) { return rateIn (d, 384000); }, 352.0, 440.0, O::analysed },
-        BadInput { "rateAbove384k", [] (auto& d) { return rateIn (d, 384001); }, 352.0, 440.0, O::loadFailed },
-        BadInput { "rate8MHz", [] (auto& d) { return rateIn (d, 8000000); }, 352.0, 440.0, O::loadFailed },
-        BadInput { "sampleOf1000", [] (auto& d) { return floatsIn (d, { 0.1f, 1000.0f, -1000.0f }); }, 352.0, 440.0, O::analysed },
-        BadInput { "sampleBeyond1000", [] (auto& d) { return floatsIn (d, { 0.1f, -1000.5f }); }, 352.0, 440.0, O::loadFailed, outOfRange },
-        BadInput { "sampleOf1e30", [] (auto& d) { return floatsIn (d, { 0.1f, 1.0e30f }); }, 352.0, 440.0, O::loadFailed, outOfRange },
+    BadInput { "missingFile", [] (auto& d) { return d.getChildFile ("missing.wav").getFullPathName(); }, 352.0, 440.0, O::loadFailed,
+               "does not exist" },
+    BadInput { "directory", [] (auto& d) { return d.getFullPathName(); }, 352.0, 440.0, O::loadFailed },
+    BadInput { "relativePath",
+               [] (auto& d)
+               {
+                   toneIn (d);
+                   return juce::String ("tone.wav");
+               },
+               352.0, 440.0, O::loadFailed, "is not a full path" },
+    BadInput { "emptyFile", [] (auto& d) { return bytesIn (d, "empty.wav", {}); }, 352.0, 440.0, O::loadFailed },
+    BadInput { "textFile", [] (auto& d) { return bytesIn (d, "notes.wav", juce::MemoryBlock ("just some text", 14)); }, 352.0, 440.0,
+               O::loadFailed, "is not in an audio format we read (WAV, AIFF, FLAC, Ogg-Vorbis)" },
+    BadInput { "truncatedHeader", [] (auto& d) { return bytesIn (d, "cut.wav", startOf (juce::File (toneIn (d)), 30)); }, 352.0, 440.0,
+               O::loadFailed },
+    BadInput { "corruptHeader",
+               [] (auto& d)
+               {
+                   auto bytes = startOf (juce::File (toneIn (d)), 2000);
+                   std::fill_n (static_cast<char*> (bytes.getData()) + 12, 24, '\x7f');
+                   return bytesIn (d, "corrupt.wav", bytes);
+               },
+               352.0, 440.0, O::loadFailed },
+    // JUCE reads the frames present and silence for the rest the header promises.
+    BadInput { "truncatedData", [] (auto& d) { return bytesIn (d, "short.wav", startOf (juce::File (toneIn (d)), 20000)); }, 352.0, 440.0,
+               O::analysed },
+    BadInput { "flacNamedWav", [] (auto& d) { return toneRenamed (d, "tone.flac", "flac.wav"); }, 352.0, 440.0, O::analysed },
+    BadInput { "aiffNamedFlac", [] (auto& d) { return toneRenamed (d, "tone.aif", "aiff.flac"); }, 352.0, 440.0, O::analysed },
+    BadInput { "nameEndingInASpace", [] (auto& d) { return toneRenamed (d, "tone.wav", "tone.wav "); }, 352.0, 440.0, O::analysed },
+    BadInput { "nameWithoutExtension", [] (auto& d) { return toneRenamed (d, "tone.ogg", "tone"); }, 352.0, 440.0, O::analysed },
+    BadInput { "zeroChannels",
+               [] (auto& d) {
+                   return patchedIn (d, "channels.wav", "fmt ", 10, { 0, 0 });
+               },
+               352.0, 440.0, O::loadFailed },
+    BadInput { "zeroSampleRate",
+               [] (auto& d) {
+                   return patchedIn (d, "rate.wav", "fmt ", 12, { 0, 0, 0, 0 });
+               },
+               352.0, 440.0, O::loadFailed },
+    BadInput { "notANumberSampleRate",
+               [] (auto& d) {
+                   return patchedIn (d, "rate.aif", "COMM", 16, { 0x7f, 0xff, 0xc0, 0, 0, 0, 0, 0, 0, 0 });
+               },
+               352.0, 440.0, O::loadFailed },
+    BadInput { "infiniteSampleRate",
+               [] (auto& d) {
+                   return patchedIn (d, "rate.aif", "COMM", 16, { 0x7f, 0xff, 0x80, 0, 0, 0, 0, 0, 0, 0 });
+               },
+               352.0, 440.0, O::loadFailed },
+    BadInput { "zeroFrames", [] (auto& d) { return floatsIn (d, {}); }, 352.0, 440.0, O::loadFailed },
+    BadInput { "nanSample",
+               [] (auto& d) {
+                   return floatsIn (d, { 0.1f, std::numeric_limits<float>::quiet_NaN(), 0.1f });
+               },
+               352.0, 440.0, O::loadFailed, outOfRange },
+    BadInput { "infiniteSample",
+               [] (auto& d) {
+                   return floatsIn (d, { 0.1f, -std::numeric_limits<float>::infinity() });
+               },
+               352.0, 440.0, O::loadFailed, outOfRange },
+    BadInput { "nanInOneStereoChannel",
+               [] (auto& d)
+               {
+                   return samplefiles::write (d.getChildFile ("stereo.wav"),
+                                              { { 0.1f, 0.2f }, { 0.1f, std::numeric_limits<float>::quiet_NaN() } }, 44100.0, 32)
+                       .getFullPathName();
+               },
+               352.0, 440.0, O::loadFailed, outOfRange },
+    BadInput {
+        "beyond1000InOneStereoChannel",
+        [] (auto& d) {
+            return samplefiles::write (d.getChildFile ("stereo.wav"), { { 0.1f, 0.2f }, { 0.1f, 1500.0f } }, 44100.0, 32).getFullPathName();
+        },
+        352.0, 440.0, O::loadFailed, outOfRange },
+    BadInput { "oneSample", [] (auto& d) { return floatsIn (d, { 0.5f }); }, 352.0, 440.0, O::analysed },
+    BadInput { "eightChannels",
+               [] (auto& d)
+               {
+                   return samplefiles::write (d.getChildFile ("eight.wav"),
+                                              samplefiles::Channels (8, samplefiles::sine (440.0, 44100.0, 44100)), 44100.0, 24)
+                       .getFullPathName();
+               },
+               352.0, 440.0, O::analysed },
+    BadInput { "rate192k", [] (auto& d) { return toneIn (d, 192000.0); }, 352.0, 440.0, O::analysed },
+    BadInput { "resolutionZero", [] (auto& d) { return toneIn (d); }, 0.0, 440.0, O::failed },
+    BadInput { "resolutionNegative", [] (auto& d) { return toneIn (d); }, -40.0, 440.0, O::failed },
+    BadInput { "resolutionNaN", [] (auto& d) { return toneIn (d); }, quietNaN, 440.0, O::failed },
+    BadInput { "resolutionInfinite", [] (auto& d) { return toneIn (d); }, infinity, 440.0, O::failed },
+    BadInput { "resolutionHuge", [] (auto& d) { return toneIn (d); }, 1.0e9, 440.0, O::failed },
+    BadInput { "pitchZero", [] (auto& d) { return toneIn (d); }, 352.0, 0.0, O::failed },
+    BadInput { "pitchNegative", [] (auto& d) { return toneIn (d); }, 352.0, -440.0, O::failed },
+    BadInput { "pitchNaN", [] (auto& d) { return toneIn (d); }, 352.0, quietNaN, O::failed },
+    BadInput { "pitchInfinite", [] (auto& d) { return toneIn (d); }, 352.0, infinity, O::failed },
+    BadInput { "pitchHuge", [] (auto& d) { return toneIn (d); }, 352.0, 1.0e9, O::analysed },
+    BadInput { "fifo", [] (auto& d) { return samplefiles::fifo (d.getChildFile ("pipe.wav")).getFullPathName(); }, 352.0, 440.0,
+               O::loadFailed },
+    BadInput { "sixtyFiveChannels", [] (auto& d) { return channelsIn (d, 65); }, 352.0, 440.0, O::loadFailed },
+    BadInput { "threeThousandChannels", [] (auto& d) { return channelsIn (d, 3000); }, 352.0, 440.0, O::loadFailed },
+    BadInput { "flacClaimingAGigaframe", [] (auto& d) { return claimingIn (d, "claims.flac", juce::int64 { 1 } << 30); }, 352.0, 440.0,
+               O::loadFailed },
+    BadInput { "rate8k", [] (auto& d) { return rateIn (d, 8000); }, 352.0, 440.0, O::analysed },
+    BadInput { "rateBelow8k", [] (auto& d) { return rateIn (d, 7999); }, 352.0, 440.0, O::loadFailed },
+    BadInput { "rate384k", [] (auto& d) { return rateIn (d, 384000); }, 352.0, 440.0, O::analysed },
+    BadInput { "rateAbove384k", [] (auto& d) { return rateIn (d, 384001); }, 352.0, 440.0, O::loadFailed },
+    BadInput { "rate8MHz", [] (auto& d) { return rateIn (d, 8000000); }, 352.0, 440.0, O::loadFailed },
+    BadInput { "sampleOf1000",
+               [] (auto& d) {
+                   return floatsIn (d, { 0.1f, 1000.0f, -1000.0f });
+               },
+               352.0, 440.0, O::analysed },
+    BadInput { "sampleBeyond1000",
+               [] (auto& d) {
+                   return floatsIn (d, { 0.1f, -1000.5f });
+               },
+               352.0, 440.0, O::loadFailed, outOfRange },
+    BadInput { "sampleOf1e30",
+               [] (auto& d) {
+                   return floatsIn (d, { 0.1f, 1.0e30f });
+               },
+               352.0, 440.0, O::loadFailed, outOfRange },
 };
 
 INSTANTIATE_TEST_SUITE_P (Cases, SampleAnalyzerBadInput, ::testing::ValuesIn (badInputs),

@@ -31,8 +31,8 @@ juce::File write (const juce::File& file, const Channels& channels, double sampl
     file.deleteFile();
     const auto format = formatFor (file);
     auto stream = std::make_unique<juce::FileOutputStream> (file);
-    std::unique_ptr<juce::AudioFormatWriter> writer (format->createWriterFor (
-        stream.get(), sampleRate, static_cast<unsigned int> (channels.size()), bitsPerSample, {}, 0));
+    std::unique_ptr<juce::AudioFormatWriter> writer (
+        format->createWriterFor (stream.get(), sampleRate, static_cast<unsigned int> (channels.size()), bitsPerSample, {}, 0));
     if (writer == nullptr)
         throw std::runtime_error ("cannot write " + file.getFullPathName().toStdString());
     stream.release(); // the writer owns it now
@@ -115,8 +115,8 @@ std::vector<float> sine (double frequency, double sampleRate, int frames, float 
 {
     std::vector<float> x (static_cast<std::size_t> (frames));
     for (int n = 0; n < frames; ++n)
-        x[static_cast<std::size_t> (n)] = amplitude * static_cast<float> (
-            std::sin (2.0 * juce::MathConstants<double>::pi * frequency * n / sampleRate));
+        x[static_cast<std::size_t> (n)]
+            = amplitude * static_cast<float> (std::sin (2.0 * juce::MathConstants<double>::pi * frequency * n / sampleRate));
     return x;
 }
 } // namespace samplefiles

@@ -43,8 +43,8 @@ protected:
     ~SamplePitchEstimatorTest() override { folder.deleteRecursively(); }
 
     juce::AudioFormatManager formats;
-    const juce::File folder = juce::File::getSpecialLocation (juce::File::tempDirectory)
-                                  .getChildFile ("glossolaria-pitch-test-" + juce::Uuid().toString());
+    const juce::File folder
+        = juce::File::getSpecialLocation (juce::File::tempDirectory).getChildFile ("glossolaria-pitch-test-" + juce::Uuid().toString());
 };
 
 struct NoteCase
@@ -54,7 +54,9 @@ struct NoteCase
 };
 
 class SamplePitchEstimatorNote : public SamplePitchEstimatorTest,
-                                 public ::testing::WithParamInterface<NoteCase> {};
+                                 public ::testing::WithParamInterface<NoteCase>
+{
+};
 
 // Single notes rendered from a General MIDI soundfont, with digital silence before and after.
 TEST_P (SamplePitchEstimatorNote, FindsTheNoteOfARealOneShotSampleWithinTwoCents)
@@ -116,7 +118,9 @@ struct UnreadableCase
 };
 
 class SamplePitchEstimatorUnreadable : public SamplePitchEstimatorTest,
-                                       public ::testing::WithParamInterface<UnreadableCase> {};
+                                       public ::testing::WithParamInterface<UnreadableCase>
+{
+};
 
 TEST_P (SamplePitchEstimatorUnreadable, HasNoPitchAndSaysWhy)
 {
@@ -127,22 +131,30 @@ TEST_P (SamplePitchEstimatorUnreadable, HasNoPitchAndSaysWhy)
     EXPECT_EQ (problem, juce::String::fromUTF8 (GetParam().problem));
 }
 
-INSTANTIATE_TEST_SUITE_P (Files, SamplePitchEstimatorUnreadable,
+INSTANTIATE_TEST_SUITE_P (
+    Files, SamplePitchEstimatorUnreadable,
     ::testing::Values (
         UnreadableCase { "missing", [] (auto& d) { return d.getChildFile ("missing.wav"); }, "does not exist" },
         UnreadableCase { "fifo", [] (auto& d) { return samplefiles::fifo (d.getChildFile ("pipe.wav")); }, "is not a regular file" },
-        UnreadableCase { "sixtyFiveChannels", [] (auto& d) { return samplefiles::patch (toneIn (d, "c.wav"), "fmt ", 10, samplefiles::littleEndian (65, 2)); },
+        UnreadableCase { "sixtyFiveChannels",
+                         [] (auto& d) { return samplefiles::patch (toneIn (d, "c.wav"), "fmt ", 10, samplefiles::littleEndian (65, 2)); },
                          "has 65 channels; 1 to 64 are read" },
-        UnreadableCase { "threeThousandChannels", [] (auto& d) { return samplefiles::patch (toneIn (d, "c.wav"), "fmt ", 10, samplefiles::littleEndian (3000, 2)); },
+        UnreadableCase { "threeThousandChannels",
+                         [] (auto& d) { return samplefiles::patch (toneIn (d, "c.wav"), "fmt ", 10, samplefiles::littleEndian (3000, 2)); },
                          "has 3000 channels; 1 to 64 are read" },
-        UnreadableCase { "rate8MHz", [] (auto& d) { return samplefiles::patch (toneIn (d, "r.wav"), "fmt ", 12, samplefiles::littleEndian (8000000, 4)); },
+        UnreadableCase { "rate8MHz",
+                         [] (auto& d)
+                         { return samplefiles::patch (toneIn (d, "r.wav"), "fmt ", 12, samplefiles::littleEndian (8000000, 4)); },
                          "has a sample rate of 8000000 Hz, outside 8000 to 384000 Hz" },
-        UnreadableCase { "flacClaimingAGigaframe", [] (auto& d) { return samplefiles::claimFrames (toneIn (d, "claims.flac"), juce::int64 { 1 } << 30); },
+        UnreadableCase { "flacClaimingAGigaframe",
+                         [] (auto& d) { return samplefiles::claimFrames (toneIn (d, "claims.flac"), juce::int64 { 1 } << 30); },
                          "is too long: 1073741824 frames, at most 67108864 are read" },
-        UnreadableCase { "sampleOf1e30", [] (auto& d)
+        UnreadableCase { "sampleOf1e30",
+                         [] (auto& d)
                          {
                              auto x = samplefiles::sine (440.0, 44100.0, 44100);
                              x[100] = 1.0e30f;
                              return samplefiles::write (d.getChildFile ("huge.wav"), { x }, 44100.0, 32);
-                         }, "holds sample values out of range (beyond \u00b11000, infinite or not a number)" }),
+                         },
+                         "holds sample values out of range (beyond \u00b11000, infinite or not a number)" }),
     [] (const auto& testCase) { return std::string (testCase.param.name); });

@@ -6,10 +6,10 @@
 class QuietPrompt : public AnalysisPrompt
 {
 public:
-    void jobStarted (const juce::String&) override {}
-    void setStatus (const juce::String&) override {}
+    void jobStarted (const juce::String&) override { }
+    void setStatus (const juce::String&) override { }
     bool askOkCancel (const juce::String&, const juce::String&) override { return false; }
     bool askAboutRestoredLongSample (const juce::String&, const juce::String&, const juce::String&) override { return false; }
-    void showWarning (const juce::String&, const juce::String&) override {}
-    void jobFinished() override {}
+    void showWarning (const juce::String&, const juce::String&) override { }
+    void jobFinished() override { }
 };

@@ -18,13 +18,15 @@ namespace
 void writeStates (const juce::File& folder)
 {
     FuzzedParameters parameters;
-    const auto save = [&] (const char* name) {
+    const auto save = [&] (const char* name)
+    {
         const auto blob = ParameterState::write (parameters, "Glossolaria");
         folder.getChildFile (name).replaceWithData (blob.getData(), blob.getSize());
     };
     save ("defaults");
 
-    const auto setAll = [&] (double pitch, double resolution, const char* path, double reverse) {
+    const auto setAll = [&] (double pitch, double resolution, const char* path, double reverse)
+    {
         parameters.set (size_t (0), pitch, nullptr);
         parameters.set (size_t (1), resolution, nullptr);
         parameters.setData (parameters.get (size_t (2)), path, std::strlen (path), nullptr);
@@ -58,9 +60,8 @@ void writeContainers (const juce::File& folder)
     bank.writeIntBigEndian ((int) blob.getSize());
     bank << blob;
 
-    const auto save = [&] (const char* name, const juce::MemoryBlock& container) {
-        folder.getChildFile (name).replaceWithData (container.getData(), container.getSize());
-    };
+    const auto save = [&] (const char* name, const juce::MemoryBlock& container)
+    { folder.getChildFile (name).replaceWithData (container.getData(), container.getSize()); };
     juce::MemoryOutputStream vstW, oddOffset, preset;
     vstW << bigEndianWords ({ 0x56737457, 8, 1, 0 }) << bank.getMemoryBlock();
     oddOffset << bigEndianWords ({ 0x56737457, 9, 1, 0 });

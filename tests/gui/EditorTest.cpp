@@ -19,15 +19,31 @@
 namespace
 {
 // The children in construction order: index, component name, bounds.
-struct Child { int index; const char* name; juce::Rectangle<int> bounds; };
-const Child children[] = {
-    { 0, "knob", { 60, 129, 64, 64 } },          { 1, "knob", { 176, 129, 64, 64 } },
-    { 2, "sampleLbl", { 24, 45, 176, 20 } },     { 3, "selectBtn", { 194, 41, 88, 30 } },
-    { 4, "analyzeBtn", { 105, 230, 92, 48 } },   { 5, "pitchLbl", { 57, 192, 70, 24 } },
-    { 6, "resolutionLbl", { 173, 192, 70, 24 } }, { 7, "analyzeBtn", { 128, 155, 44, 32 } },
-    { 8, "ledBtn", { 240, 240, 24, 24 } },       { 9, "reverseBtn", { 23, 238, 88, 30 } },
+struct Child
+{
+    int index;
+    const char* name;
+    juce::Rectangle<int> bounds;
 };
-enum ChildIndex { pitchKnob, resolutionKnob, sampleLbl, selectBtn, analyzeBtn, pitchLbl, resolutionLbl, copyPitchBtn, ledBtn, reverseBtn };
+const Child children[] = {
+    { 0, "knob", { 60, 129, 64, 64 } },           { 1, "knob", { 176, 129, 64, 64 } },       { 2, "sampleLbl", { 24, 45, 176, 20 } },
+    { 3, "selectBtn", { 194, 41, 88, 30 } },      { 4, "analyzeBtn", { 105, 230, 92, 48 } }, { 5, "pitchLbl", { 57, 192, 70, 24 } },
+    { 6, "resolutionLbl", { 173, 192, 70, 24 } }, { 7, "analyzeBtn", { 128, 155, 44, 32 } }, { 8, "ledBtn", { 240, 240, 24, 24 } },
+    { 9, "reverseBtn", { 23, 238, 88, 30 } },
+};
+enum ChildIndex
+{
+    pitchKnob,
+    resolutionKnob,
+    sampleLbl,
+    selectBtn,
+    analyzeBtn,
+    pitchLbl,
+    resolutionLbl,
+    copyPitchBtn,
+    ledBtn,
+    reverseBtn
+};
 
 const juce::File scratch = juce::File::getSpecialLocation (juce::File::tempDirectory).getChildFile ("glossolaria-gui-tests");
 
@@ -148,7 +164,14 @@ TEST_F (EditorTest, CopyPitchSetsResolutionToFourFifthsOfThePitch)
 
 TEST_F (EditorTest, TypedValuesAreClampedToTheRangeAndReadBack)
 {
-    struct Case { int label; const char* typed; const char* parameter; double stored; const char* shown; };
+    struct Case
+    {
+        int label;
+        const char* typed;
+        const char* parameter;
+        double stored;
+        const char* shown;
+    };
     for (const auto& c : { Case { pitchLbl, "20000", "Sample Pitch", 10000.0, "10000.00" },
                            Case { resolutionLbl, "20", "Frequency Resolution", 30.0, "30.00" },
                            Case { pitchLbl, "261.6", "Sample Pitch", (double) 261.6f, "261.60" },
@@ -167,8 +190,8 @@ TEST_F (EditorTest, TypedValuesAreClampedToTheRangeAndReadBack)
 TEST_F (EditorTest, TextWithoutALeadingNumberKeepsTheValue)
 {
     for (const char* typed : { "abc", "", "   ", "-", ".", "x12", "e5", "nan", "inf" })
-        for (const auto& [index, name, shown] : { std::tuple { pitchLbl, "Sample Pitch", "440.00" },
-                                                  std::tuple { resolutionLbl, "Frequency Resolution", "40.00" } })
+        for (const auto& [index, name, shown] :
+             { std::tuple { pitchLbl, "Sample Pitch", "440.00" }, std::tuple { resolutionLbl, "Frequency Resolution", "40.00" } })
         {
             SCOPED_TRACE (std::string (name) + ": \"" + typed + "\"");
             const double before = parameter (name).getValue();
@@ -238,10 +261,14 @@ TEST_F (EditorTest, UnreadableFileStoresItsPathAndKeepsPitchAndResolution)
 // Counts the editor's requests to redraw all of itself.
 struct WholeRepaints : juce::CachedComponentImage
 {
-    void paint (juce::Graphics&) override {}
-    bool invalidateAll() override { ++count; return true; }
+    void paint (juce::Graphics&) override { }
+    bool invalidateAll() override
+    {
+        ++count;
+        return true;
+    }
     bool invalidate (const juce::Rectangle<int>&) override { return true; }
-    void releaseResources() override {}
+    void releaseResources() override { }
     int count = 0;
 };
 
@@ -318,7 +345,11 @@ TEST_F (EditorTest, LedShowsWhetherTheSoundMatchesTheSettingsAnAnalysisNeeds)
     ASSERT_TRUE (pumpUntil ([&] { return ledLit(); }));
 
     const auto shows = [&] (int index, const char* text) { return pumpUntil ([&] { return label (index).getText() == text; }); };
-    const auto changeStaysShown = [&] (bool lit) { pumpFor (100); return ledLit() == lit; };
+    const auto changeStaysShown = [&] (bool lit)
+    {
+        pumpFor (100);
+        return ledLit() == lit;
+    };
 
     parameters.set ("Sample Pitch", 300.0, nullptr);
     ASSERT_TRUE (shows (pitchLbl, "300.00"));
@@ -356,23 +387,25 @@ TEST (EditorTeardown, OpeningAndClosingWhileEveryParameterIsAutomatedIsHarmless)
     GlossolariaAudioProcessor processor;
     processor.prepareToPlay (44100.0, 64);
     std::atomic<bool> running { true };
-    std::thread audio ([&]
-    {
-        juce::AudioBuffer<float> buffer (2, 64);
-        juce::MidiBuffer midi;
-        while (running)
+    std::thread audio (
+        [&]
         {
-            processor.processBlock (buffer, midi);
-            std::this_thread::yield();
-        }
-    });
-    std::thread automation ([&]
-    {
-        juce::Random random (7);
-        while (running)
-            for (auto* p : processor.getParameters())
-                p->setValue (random.nextFloat());
-    });
+            juce::AudioBuffer<float> buffer (2, 64);
+            juce::MidiBuffer midi;
+            while (running)
+            {
+                processor.processBlock (buffer, midi);
+                std::this_thread::yield();
+            }
+        });
+    std::thread automation (
+        [&]
+        {
+            juce::Random random (7);
+            while (running)
+                for (auto* p : processor.getParameters())
+                    p->setValue (random.nextFloat());
+        });
 
     for (int round = 0; round < 60; ++round)
     {

@@ -23,10 +23,7 @@ protected:
     ImageKnobTest() { parameters.enableDirectDispatch(); }
 
     // What the knob draws: the strip's frame, on a transparent ground.
-    juce::Image frame (int index) const
-    {
-        return cache->get ("large_knob")->normal.getClippedImage ({ 0, 64 * index, 64, 64 });
-    }
+    juce::Image frame (int index) const { return cache->get ("large_knob")->normal.getClippedImage ({ 0, 64 * index, 64, 64 }); }
 
     veldrin::ConcurrentParameterSet parameters;
     veldrin::Parameter* pitch = parameters.add (new veldrin::FrequencyParameter ("Sample Pitch", 50.0, 10000.0, 440.0));
@@ -49,9 +46,14 @@ bool samePixels (const juce::Image& a, const juce::Image& b)
 TEST_F (ImageKnobTest, ShowsTheFrameOfTheScaledValueTruncatedAndClampedToTheStrip)
 {
     knob.setBounds (0, 0, 64, 64);
-    struct Case { double value; int frame; };
+    struct Case
+    {
+        double value;
+        int frame;
+    };
     const double below = -0.5, above = 1.5; // from values outside the parameter's range
-    for (const auto& c : { Case { 0.0, 0 }, Case { 0.5, 67 }, Case { 0.999, 133 }, Case { 1.0, 134 }, Case { below, 0 }, Case { above, 134 } })
+    for (const auto& c :
+         { Case { 0.0, 0 }, Case { 0.5, 67 }, Case { 0.999, 133 }, Case { 1.0, 134 }, Case { below, 0 }, Case { above, 134 } })
     {
         SCOPED_TRACE (c.value);
         parameters.setScaled (pitch, c.value, nullptr);

@@ -32,7 +32,16 @@ TEST (ResourceCache, SkipsAlternateAndExtraImagesWithoutBytes)
 {
     const auto* led = BinaryData::led_on_png;
     const int size = BinaryData::led_on_pngSize;
-    struct Case { const char* name; const void* alternate; int alternateSize; const void* extra; int extraSize; bool hasAlternate; bool hasExtra; };
+    struct Case
+    {
+        const char* name;
+        const void* alternate;
+        int alternateSize;
+        const void* extra;
+        int extraSize;
+        bool hasAlternate;
+        bool hasExtra;
+    };
     const Case cases[] = {
         { "both", led, size, led, size, true, true },
         { "null alternate", nullptr, size, led, size, false, true },

@@ -62,10 +62,7 @@ protected:
     }
 
     /** Restores a state naming sample, as a host opening a project does. */
-    void restore (const juce::File& sample)
-    {
-        host.restoreBlob (*instance, hostedstate::sampleState (sample, 220.0, 176.0));
-    }
+    void restore (const juce::File& sample) { host.restoreBlob (*instance, hostedstate::sampleState (sample, 220.0, 176.0)); }
 
     VirtualDisplay display;
     PluginHost host { GetParam() };

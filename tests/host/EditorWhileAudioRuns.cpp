@@ -18,7 +18,7 @@ namespace
 class AudioLoop
 {
 public:
-    explicit AudioLoop (juce::AudioPluginInstance& plugin) : instance (plugin), thread ([this] { run(); }) {}
+    explicit AudioLoop (juce::AudioPluginInstance& plugin) : instance (plugin), thread ([this] { run(); }) { }
 
     ~AudioLoop()
     {
@@ -125,7 +125,8 @@ TEST (Lv2Editor, ShowsTheHostTheRestoredValues)
     instance->releaseResources();
 
     // JUCE's LV2 host maps a control's range linearly onto 0..1.
-    const auto position = [&instance] (const juce::String& name) {
+    const auto position = [&instance] (const juce::String& name)
+    {
         for (auto* parameter : instance->getParameters())
             if (parameter->getName (64) == name)
                 return parameter->getValue();

@@ -149,8 +149,8 @@ TEST_P (HostedPlugin, TheLargestStateRoundTripsThroughTheHost)
     juce::String path;
     for (int i = 0; i < 4096; ++i)
         path << "&#56575;";
-    const auto blob = hostedstate::blobOf (R"(<Glossolaria SamplePitch="440" FrequencyResolution="40" LastSamplePath=")" + path
-                                           + R"(" Reverse="0"/>)");
+    const auto blob
+        = hostedstate::blobOf (R"(<Glossolaria SamplePitch="440" FrequencyResolution="40" LastSamplePath=")" + path + R"(" Reverse="0"/>)");
     host.restoreBlob (*instance, blob);
     EXPECT_TRUE (host.pluginBlob (*instance) == blob);
 }
@@ -189,7 +189,11 @@ TEST (Lv2Parameters, AreControlsInTheirOwnUnits)
     ASSERT_NE (instance, nullptr);
     EXPECT_EQ (PluginHost::listedNames (*instance), juce::StringArray ("Sample Pitch", "Frequency Resolution", "Reverse"));
 
-    const struct { const char* name; float minimum, maximum, defaultValue; } frequencies[] = {
+    const struct
+    {
+        const char* name;
+        float minimum, maximum, defaultValue;
+    } frequencies[] = {
         { "Sample Pitch", 50.0f, 10000.0f, 440.0f },
         { "Frequency Resolution", 30.0f, 10000.0f, 40.0f },
     };
@@ -291,15 +295,22 @@ TEST (Vst3State, DamagedContainersAreRefusedAndChangeNothing)
         { "VstW header length beyond the data", bigEndianWords ({ 0x56737457, 0x7ffffff0, 1, 0 }, 40) },
         { "cut inside the CcnK header", bigEndianWords ({ 0x56737457, 8, 1, 0, 0x43636e4b, 0x100, 0x46424368 }) },
         { "CcnK alone, cut", bigEndianWords ({ 0x43636e4b, 0x100 }, 12) },
-        { "chunk size beyond the data", [&before] {
+        { "chunk size beyond the data",
+          [&before]
+          {
               juce::MemoryBlock cut (before);
               cut.setSize (180);
-              return cut; }() },
-        { "preset whose chunk list lies outside", [] {
+              return cut;
+          }() },
+        { "preset whose chunk list lies outside",
+          []
+          {
               juce::MemoryBlock preset ("VST3", 4);
               preset.setSize (48, true);
-              preset[40] = (char) 0xf0; preset[43] = (char) 0x7f;
-              return preset; }() },
+              preset[40] = (char) 0xf0;
+              preset[43] = (char) 0x7f;
+              return preset;
+          }() },
     };
     for (const auto& [name, container] : cases)
     {

@@ -58,14 +58,16 @@ class Watchdog
 {
 public:
     Watchdog (int timeoutMilliseconds, const char* what)
-        : thread ([this, timeoutMilliseconds, what] {
-              std::unique_lock<std::mutex> lock (mutex);
-              if (! woken.wait_for (lock, std::chrono::milliseconds (timeoutMilliseconds), [this] { return done; }))
-              {
-                  std::fprintf (stderr, "Timed out: %s\n", what);
-                  std::_Exit (EXIT_FAILURE);
-              }
-          })
+        : thread (
+            [this, timeoutMilliseconds, what]
+            {
+                std::unique_lock<std::mutex> lock (mutex);
+                if (! woken.wait_for (lock, std::chrono::milliseconds (timeoutMilliseconds), [this] { return done; }))
+                {
+                    std::fprintf (stderr, "Timed out: %s\n", what);
+                    std::_Exit (EXIT_FAILURE);
+                }
+            })
     {
     }
 
@@ -90,10 +92,7 @@ private:
 class AnsweringUser
 {
 public:
-    explicit AnsweringUser (X11Windows& screenToUse)
-        : screen (screenToUse), thread ([this] { answerQuestions(); })
-    {
-    }
+    explicit AnsweringUser (X11Windows& screenToUse) : screen (screenToUse), thread ([this] { answerQuestions(); }) { }
 
     ~AnsweringUser() { finish(); }
 
@@ -167,10 +166,7 @@ protected:
     }
 
     /** Restores a state naming sample on this thread, as a host opening a project does. */
-    void restore (const juce::File& sample)
-    {
-        host.restoreBlob (*instance, hostedstate::sampleState (sample, 220.0, 176.0));
-    }
+    void restore (const juce::File& sample) { host.restoreBlob (*instance, hostedstate::sampleState (sample, 220.0, 176.0)); }
 
     /** Shows the plug-in's editor in a window of this host, which then runs the plug-in's messages
         on its own message thread, this one. */

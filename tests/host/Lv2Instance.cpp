@@ -44,7 +44,9 @@ LV2_Worker_Status ignoreResponse (LV2_Worker_Respond_Handle, uint32_t, const voi
 } // namespace
 
 Lv2Instance::Lv2Instance (const juce::File& bundle, const juce::String& uri, double sampleRate, int blockSizeToUse)
-    : pluginUri (uri), blockSize (blockSizeToUse), maxBlockLength (blockSizeToUse)
+    : pluginUri (uri),
+      blockSize (blockSizeToUse),
+      maxBlockLength (blockSizeToUse)
 {
     options = { { LV2_OPTIONS_INSTANCE, 0, map (LV2_BUF_SIZE__maxBlockLength), sizeof (int32_t), map (LV2_ATOM__Int), &maxBlockLength },
                 { LV2_OPTIONS_INSTANCE, 0, 0, 0, 0, nullptr } };
@@ -77,7 +79,8 @@ Lv2Instance::Lv2Instance (const juce::File& bundle, const juce::String& uri, dou
     controlInput.assign (sequenceBytes / sizeof (uint64_t), 0);
     notifyOutput.assign (sequenceBytes / sizeof (uint64_t), 0);
 
-    const auto isA = [this, plugin] (const LilvPort* port, const char* kind) {
+    const auto isA = [this, plugin] (const LilvPort* port, const char* kind)
+    {
         auto* node = lilv_new_uri (world, kind);
         const bool result = lilv_port_is_a (plugin, port, node);
         lilv_node_free (node);
@@ -163,26 +166,30 @@ void Lv2Instance::run (const std::function<void (LV2_Atom_Forge&)>& writeMessage
 
 void Lv2Instance::runSettingPath (const juce::String& property, const juce::String& path)
 {
-    run ([&] (LV2_Atom_Forge& forge) {
-        lv2_atom_forge_frame_time (&forge, 0);
-        LV2_Atom_Forge_Frame object;
-        lv2_atom_forge_object (&forge, &object, 0, map (LV2_PATCH__Set));
-        lv2_atom_forge_key (&forge, map (LV2_PATCH__property));
-        lv2_atom_forge_urid (&forge, map (property));
-        lv2_atom_forge_key (&forge, map (LV2_PATCH__value));
-        lv2_atom_forge_path (&forge, path.toRawUTF8(), (uint32_t) path.getNumBytesAsUTF8());
-        lv2_atom_forge_pop (&forge, &object);
-    });
+    run (
+        [&] (LV2_Atom_Forge& forge)
+        {
+            lv2_atom_forge_frame_time (&forge, 0);
+            LV2_Atom_Forge_Frame object;
+            lv2_atom_forge_object (&forge, &object, 0, map (LV2_PATCH__Set));
+            lv2_atom_forge_key (&forge, map (LV2_PATCH__property));
+            lv2_atom_forge_urid (&forge, map (property));
+            lv2_atom_forge_key (&forge, map (LV2_PATCH__value));
+            lv2_atom_forge_path (&forge, path.toRawUTF8(), (uint32_t) path.getNumBytesAsUTF8());
+            lv2_atom_forge_pop (&forge, &object);
+        });
 }
 
 void Lv2Instance::runAskingForProperties()
 {
-    run ([&] (LV2_Atom_Forge& forge) {
-        lv2_atom_forge_frame_time (&forge, 0);
-        LV2_Atom_Forge_Frame object;
-        lv2_atom_forge_object (&forge, &object, 0, map (LV2_PATCH__Get));
-        lv2_atom_forge_pop (&forge, &object);
-    });
+    run (
+        [&] (LV2_Atom_Forge& forge)
+        {
+            lv2_atom_forge_frame_time (&forge, 0);
+            LV2_Atom_Forge_Frame object;
+            lv2_atom_forge_object (&forge, &object, 0, map (LV2_PATCH__Get));
+            lv2_atom_forge_pop (&forge, &object);
+        });
 }
 
 int Lv2Instance::performWork()
@@ -212,8 +219,8 @@ juce::StringArray Lv2Instance::announcedPaths (const juce::String& property)
         const LV2_Atom* value = nullptr;
         lv2_atom_object_get (object, map (LV2_PATCH__property), &key, map (LV2_PATCH__value), &value, 0);
         if (object->body.otype == map (LV2_PATCH__Set) && key != nullptr && key->type == map (LV2_ATOM__URID)
-            && reinterpret_cast<const LV2_Atom_URID*> (key)->body == map (property)
-            && value != nullptr && value->type == map (LV2_ATOM__Path))
+            && reinterpret_cast<const LV2_Atom_URID*> (key)->body == map (property) && value != nullptr
+            && value->type == map (LV2_ATOM__Path))
             paths.add (juce::String::fromUTF8 (static_cast<const char*> (LV2_ATOM_BODY_CONST (value))));
     }
     return paths;

@@ -59,7 +59,8 @@ juce::String PluginHost::identifier()
 
     // JUCE's LV2 host ignores LV2_PATH: it lists the bundles of a folder it is given, together
     // with every plug-in installed on the system.
-    const auto found = manager.getFormat (0)->searchPathsForPlugins (juce::FileSearchPath (artefacts.getChildFile ("LV2").getFullPathName()), false);
+    const auto found
+        = manager.getFormat (0)->searchPathsForPlugins (juce::FileSearchPath (artefacts.getChildFile ("LV2").getFullPathName()), false);
     return found.contains (GLOSSOLARIA_LV2_URI) ? juce::String (GLOSSOLARIA_LV2_URI) : juce::String();
 }
 
@@ -125,7 +126,8 @@ void PluginHost::restoreBlob (juce::AudioPluginInstance& instance, const juce::M
     container.setSize (vst3BlobOffset);
     container.append (blob.getData(), blob.getSize());
     auto* bytes = static_cast<char*> (container.getData());
-    const auto putBigEndian = [bytes] (int offset, juce::uint32 value) {
+    const auto putBigEndian = [bytes] (int offset, juce::uint32 value)
+    {
         for (int i = 0; i < 4; ++i)
             bytes[offset + i] = (char) (value >> (24 - 8 * i));
     };

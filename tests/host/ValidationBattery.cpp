@@ -64,7 +64,8 @@ void expectStoredValuesInRange (const PluginHost& host, juce::AudioPluginInstanc
     ASSERT_GT (blob.getSize(), 9u);
     const auto xml = juce::parseXML (juce::String::fromUTF8 (static_cast<const char*> (blob.getData()) + 8, (int) blob.getSize() - 9));
     ASSERT_NE (xml, nullptr);
-    const auto inRange = [&xml] (const char* name, double low, double high) {
+    const auto inRange = [&xml] (const char* name, double low, double high)
+    {
         const double value = xml->getDoubleAttribute (name, -1.0);
         EXPECT_TRUE (value >= low && value <= high) << name << " = " << xml->getStringAttribute (name);
     };
@@ -223,7 +224,8 @@ TEST_P (Battery, SurvivesRandomAndTruncatedStates)
     ASSERT_GT (blob.getSize(), 9u);
 
     std::mt19937 random (11);
-    const auto randomBytes = [&random] (size_t size) {
+    const auto randomBytes = [&random] (size_t size)
+    {
         juce::MemoryBlock bytes (size);
         for (size_t i = 0; i < size; ++i)
             bytes[i] = (char) std::uniform_int_distribution<int> (0, 255) (random);
@@ -250,7 +252,8 @@ TEST_P (Battery, SurvivesRandomAndTruncatedStates)
     {
         auto damaged = round % 2 == 0 ? randomBytes (std::uniform_int_distribution<size_t> (1, 300) (random)) : blob;
         if (round % 2 == 1)
-            damaged[std::uniform_int_distribution<size_t> (0, damaged.getSize() - 1) (random)] = (char) std::uniform_int_distribution<int> (0, 255) (random);
+            damaged[std::uniform_int_distribution<size_t> (0, damaged.getSize() - 1) (random)]
+                = (char) std::uniform_int_distribution<int> (0, 255) (random);
         host.restoreBlob (*instance, damaged);
     }
 
@@ -278,15 +281,17 @@ TEST_P (Battery, FourThreadsSetParametersWhileAudioRuns)
     std::atomic<bool> audioDone { false };
     std::vector<std::thread> setters;
     for (unsigned seed = 1; seed <= 4; ++seed)
-        setters.emplace_back ([&, seed] {
-            std::mt19937 random (seed);
-            // Texts are left out: JUCE's VST3 host reads them under the message manager's lock.
-            while (! audioDone)
+        setters.emplace_back (
+            [&, seed]
             {
-                setRandomParameter (parameters, random);
-                parameters[((int) seed - 1) % parameters.size()]->getValue();
-            }
-        });
+                std::mt19937 random (seed);
+                // Texts are left out: JUCE's VST3 host reads them under the message manager's lock.
+                while (! audioDone)
+                {
+                    setRandomParameter (parameters, random);
+                    parameters[((int) seed - 1) % parameters.size()]->getValue();
+                }
+            });
 
     juce::AudioBuffer<float> buffer (2, 256);
     int unclean = 0;

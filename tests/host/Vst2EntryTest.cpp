@@ -91,11 +91,24 @@ TEST_F (Vst2Entry, AnswersCanDoQueriesExactly)
 {
     effect = entry (hostCallback);
     ASSERT_NE (effect, nullptr);
-    const struct { const char* query; int answer; } cases[] = {
-        { "receiveVstEvents", 1 }, { "receiveVstMidiEvent", 1 }, { "receiveVstMidiEvents", 1 },
-        { "sendVstEvents", -1 }, { "sendVstMidiEvent", -1 }, { "sendVstMidiEvents", -1 },
-        { "receiveVstTimeInfo", 1 }, { "conformsToWindowRules", 1 }, { "bypass", 1 },
-        { "openCloseAnyThread", -1 }, { "midiProgramNames", 0 }, { "Bypass", 0 }, { "", 0 },
+    const struct
+    {
+        const char* query;
+        int answer;
+    } cases[] = {
+        { "receiveVstEvents", 1 },
+        { "receiveVstMidiEvent", 1 },
+        { "receiveVstMidiEvents", 1 },
+        { "sendVstEvents", -1 },
+        { "sendVstMidiEvent", -1 },
+        { "sendVstMidiEvents", -1 },
+        { "receiveVstTimeInfo", 1 },
+        { "conformsToWindowRules", 1 },
+        { "bypass", 1 },
+        { "openCloseAnyThread", -1 },
+        { "midiProgramNames", 0 },
+        { "Bypass", 0 },
+        { "", 0 },
     };
     for (const auto& c : cases)
         EXPECT_EQ (call (effCanDo, 0, 0, const_cast<char*> (c.query)), c.answer) << c.query;

@@ -46,7 +46,7 @@ __attribute__ ((no_sanitize ("vptr"))) Vst3Factory::Vst3Factory (const std::stri
         throw std::runtime_error ("cannot open " + binary);
 
     using EntryFn = bool (*) (void*);
-    using FactoryFn = IPluginFactory* (*)();
+    using FactoryFn = IPluginFactory* (*) ();
     if (auto entry = reinterpret_cast<EntryFn> (dlsym (module, "ModuleEntry")))
         entry (module);
     auto getFactory = reinterpret_cast<FactoryFn> (dlsym (module, "GetPluginFactory"));

@@ -13,9 +13,15 @@ namespace
 constexpr auto pollInterval = std::chrono::milliseconds (20);
 constexpr int retryMilliseconds = 1000;
 
-int ignoreErrors (Display*, XErrorEvent*) { return 0; }
+int ignoreErrors (Display*, XErrorEvent*)
+{
+    return 0;
+}
 
-Display* asDisplay (void* display) { return static_cast<Display*> (display); }
+Display* asDisplay (void* display)
+{
+    return static_cast<Display*> (display);
+}
 
 // JUCE names its windows in UTF-8, which XFetchName does not return.
 std::string titleOf (Display* x, Window window)
@@ -34,7 +40,7 @@ std::string titleOf (Display* x, Window window)
     return title;
 }
 
-template <typename Condition>
+template<typename Condition>
 bool pollUntil (Condition condition, int timeoutMilliseconds)
 {
     const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds (timeoutMilliseconds);
@@ -77,13 +83,16 @@ bool X11Windows::waitUntilGone (const std::string& title, int timeoutMillisecond
 
 bool X11Windows::answer (const std::string& title, bool escape, int timeoutMilliseconds)
 {
-    return pollUntil ([&] {
-        const auto window = findWindow (title);
-        if (window == 0)
-            return true;
-        pressKey (window, escape);
-        return waitUntilGone (title, retryMilliseconds);
-    }, timeoutMilliseconds);
+    return pollUntil (
+        [&]
+        {
+            const auto window = findWindow (title);
+            if (window == 0)
+                return true;
+            pressKey (window, escape);
+            return waitUntilGone (title, retryMilliseconds);
+        },
+        timeoutMilliseconds);
 }
 
 unsigned long X11Windows::findWindow (const std::string& title)

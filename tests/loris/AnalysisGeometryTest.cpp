@@ -28,14 +28,10 @@ TEST_P (AnalysisGeometrySizes, MatchTheMeasuredSizes)
 }
 
 INSTANTIATE_TEST_SUITE_P (Examples, AnalysisGeometrySizes,
-                          ::testing::Values (GeometryCase { 30, 44100, 5795, 16384, 735 },
-                                             GeometryCase { 40, 44100, 4347, 16384, 551 },
-                                             GeometryCase { 100, 44100, 1739, 4096, 220 },
-                                             GeometryCase { 176, 44100, 989, 2048, 125 },
-                                             GeometryCase { 209.3, 44100, 831, 2048, 105 },
-                                             GeometryCase { 352, 44100, 495, 1024, 62 },
-                                             GeometryCase { 800, 44100, 219, 512, 27 },
-                                             GeometryCase { 176, 48000, 1075, 4096, 136 },
+                          ::testing::Values (GeometryCase { 30, 44100, 5795, 16384, 735 }, GeometryCase { 40, 44100, 4347, 16384, 551 },
+                                             GeometryCase { 100, 44100, 1739, 4096, 220 }, GeometryCase { 176, 44100, 989, 2048, 125 },
+                                             GeometryCase { 209.3, 44100, 831, 2048, 105 }, GeometryCase { 352, 44100, 495, 1024, 62 },
+                                             GeometryCase { 800, 44100, 219, 512, 27 }, GeometryCase { 176, 48000, 1075, 4096, 136 },
                                              GeometryCase { 352, 48000, 539, 2048, 68 }));
 
 TEST (AnalysisGeometry, CropLimitIsNotTruncated)

@@ -91,14 +91,16 @@ TEST (Analyzer, AnalyzersOnSeveralThreadsAgree)
     std::vector<std::size_t> counts (4);
     std::vector<std::thread> threads;
     for (std::size_t i = 0; i < counts.size(); ++i)
-        threads.emplace_back ([&signal, &counts, i] {
-            for (double resolution : { 60.0, 40.0 })
+        threads.emplace_back (
+            [&signal, &counts, i]
             {
-                Loris::Analyzer analyzer (resolution, 2.0 * resolution);
-                analyzer.analyze (signal, rate);
-                counts[i] = analyzer.partials().size();
-            }
-        });
+                for (double resolution : { 60.0, 40.0 })
+                {
+                    Loris::Analyzer analyzer (resolution, 2.0 * resolution);
+                    analyzer.analyze (signal, rate);
+                    counts[i] = analyzer.partials().size();
+                }
+            });
     for (auto& t : threads)
         t.join();
     for (auto count : counts)

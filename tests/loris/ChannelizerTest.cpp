@@ -35,12 +35,9 @@ TEST_P (ChannelizerLabels, RoundTheMeanHarmonicNumber)
 }
 
 INSTANTIATE_TEST_SUITE_P (Reference100, ChannelizerLabels,
-                          ::testing::Values (LabelCase { { 49.9 }, { 0.1 }, 0 },
-                                             LabelCase { { 50.0 }, { 0.1 }, 1 },
-                                             LabelCase { { 149.99 }, { 0.1 }, 1 },
-                                             LabelCase { { 150.0 }, { 0.1 }, 2 },
-                                             LabelCase { { 250.0 }, { 0.1 }, 3 },
-                                             LabelCase { { 1234.0 }, { 0.1 }, 12 },
+                          ::testing::Values (LabelCase { { 49.9 }, { 0.1 }, 0 }, LabelCase { { 50.0 }, { 0.1 }, 1 },
+                                             LabelCase { { 149.99 }, { 0.1 }, 1 }, LabelCase { { 150.0 }, { 0.1 }, 2 },
+                                             LabelCase { { 250.0 }, { 0.1 }, 3 }, LabelCase { { 1234.0 }, { 0.1 }, 12 },
                                              LabelCase { { 100.0, 300.0, 300.0 }, { 0.1, 0.1, 0.1 }, 2 },
                                              LabelCase { { 100.0, 300.0, 300.0 }, { 1.0, 1e-4, 1e-4 }, 2 },
                                              LabelCase { { 200.0, 650.0, 1100.0, 1550.0, 2000.0 }, { 0.1, 0.1, 0.1, 0.1, 0.1 }, 11 }));

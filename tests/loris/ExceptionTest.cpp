@@ -15,7 +15,7 @@ namespace
 {
 using namespace Loris;
 
-template <typename T>
+template<typename T>
 bool isA (const Exception& e)
 {
     return dynamic_cast<const T*> (&e) != nullptr;
@@ -59,35 +59,34 @@ TEST_P (ThrownMessages, CarryPrefixesDescriptionAndSourceLocation)
 
 INSTANTIATE_TEST_SUITE_P (
     Library, ThrownMessages,
-    ::testing::Values (
-        ThrowCase { "ResamplerZero", [] { Resampler (0.0); }, isA<InvalidArgument>,
-                    "Invalid Argument -- Resampler sample interval must be positive.", "Resampler.cpp" },
-        ThrowCase { "ResamplerNegative", [] { Resampler (-1.0); }, isA<InvalidArgument>,
-                    "Invalid Argument -- Resampler sample interval must be positive.", "Resampler.cpp" },
-        ThrowCase { "StartTime", [] { Partial().startTime(); }, isA<InvalidPartial>,
-                    invalidPartial + "Tried to find start time of a Partial with no Breakpoints.", "Partial.cpp" },
-        ThrowCase { "EndTime", [] { Partial().endTime(); }, isA<InvalidPartial>,
-                    invalidPartial + "Tried to find end time of a Partial with no Breakpoints.", "Partial.cpp" },
-        ThrowCase { "First", [] { Partial().first(); }, isA<InvalidPartial>,
-                    invalidPartial + "Tried find first Breakpoint in a Partial with no Breakpoints.", "Partial.cpp" },
-        ThrowCase { "Last", [] { Partial().last(); }, isA<InvalidPartial>,
-                    invalidPartial + "Tried find last Breakpoint in a Partial with no Breakpoints.", "Partial.cpp" },
-        ThrowCase { "InitialPhase", [] { Partial().initialPhase(); }, isA<InvalidPartial>,
-                    invalidPartial + "Tried find intial phase of a Partial with no Breakpoints.", "Partial.cpp" },
-        ThrowCase { "ParametersAt", [] { Partial().parametersAt (0.0); }, isA<InvalidPartial>,
-                    invalidPartial + "Tried to interpolate a Partial with no Breakpoints.", "Partial.cpp" },
-        ThrowCase { "ChannelizerReference", [] { Channelizer (0.0, 0.0); }, isA<InvalidArgument>,
-                    "Invalid Argument -- Channelizer reference frequency must be positive.", "Channelizer.cpp" },
-        ThrowCase { "ChannelizerStretch", [] { Channelizer (100.0, -1.0); }, isA<InvalidArgument>,
-                    "Invalid Argument -- Channelizer stretch factor must be non-negative.", "Channelizer.cpp" },
-        ThrowCase { "AnalyzerResolution", [] { Analyzer (0.0, 10.0); }, isA<InvalidArgument>,
-                    "Invalid Argument -- setFreqResolution: x > 0", "Analyzer.cpp" },
-        ThrowCase { "AnalyzerResolutionNaN", [] { Analyzer (nan, 10.0); }, isA<InvalidArgument>,
-                    "Invalid Argument -- setFreqResolution: x > 0", "Analyzer.cpp" },
-        ThrowCase { "AnalyzerWidth", [] { Analyzer (10.0, -2.0); }, isA<InvalidArgument>,
-                    "Invalid Argument -- setWindowWidth: x > 0", "Analyzer.cpp" },
-        ThrowCase { "Assertion", [] { LORIS_ASSERT (1 + 1 == 3); }, isA<AssertionFailure>,
-                    "Assertion failed -- 1 + 1 == 3", "ExceptionTest.cpp" }),
+    ::testing::Values (ThrowCase { "ResamplerZero", [] { Resampler (0.0); }, isA<InvalidArgument>,
+                                   "Invalid Argument -- Resampler sample interval must be positive.", "Resampler.cpp" },
+                       ThrowCase { "ResamplerNegative", [] { Resampler (-1.0); }, isA<InvalidArgument>,
+                                   "Invalid Argument -- Resampler sample interval must be positive.", "Resampler.cpp" },
+                       ThrowCase { "StartTime", [] { Partial().startTime(); }, isA<InvalidPartial>,
+                                   invalidPartial + "Tried to find start time of a Partial with no Breakpoints.", "Partial.cpp" },
+                       ThrowCase { "EndTime", [] { Partial().endTime(); }, isA<InvalidPartial>,
+                                   invalidPartial + "Tried to find end time of a Partial with no Breakpoints.", "Partial.cpp" },
+                       ThrowCase { "First", [] { Partial().first(); }, isA<InvalidPartial>,
+                                   invalidPartial + "Tried find first Breakpoint in a Partial with no Breakpoints.", "Partial.cpp" },
+                       ThrowCase { "Last", [] { Partial().last(); }, isA<InvalidPartial>,
+                                   invalidPartial + "Tried find last Breakpoint in a Partial with no Breakpoints.", "Partial.cpp" },
+                       ThrowCase { "InitialPhase", [] { Partial().initialPhase(); }, isA<InvalidPartial>,
+                                   invalidPartial + "Tried find intial phase of a Partial with no Breakpoints.", "Partial.cpp" },
+                       ThrowCase { "ParametersAt", [] { Partial().parametersAt (0.0); }, isA<InvalidPartial>,
+                                   invalidPartial + "Tried to interpolate a Partial with no Breakpoints.", "Partial.cpp" },
+                       ThrowCase { "ChannelizerReference", [] { Channelizer (0.0, 0.0); }, isA<InvalidArgument>,
+                                   "Invalid Argument -- Channelizer reference frequency must be positive.", "Channelizer.cpp" },
+                       ThrowCase { "ChannelizerStretch", [] { Channelizer (100.0, -1.0); }, isA<InvalidArgument>,
+                                   "Invalid Argument -- Channelizer stretch factor must be non-negative.", "Channelizer.cpp" },
+                       ThrowCase { "AnalyzerResolution", [] { Analyzer (0.0, 10.0); }, isA<InvalidArgument>,
+                                   "Invalid Argument -- setFreqResolution: x > 0", "Analyzer.cpp" },
+                       ThrowCase { "AnalyzerResolutionNaN", [] { Analyzer (nan, 10.0); }, isA<InvalidArgument>,
+                                   "Invalid Argument -- setFreqResolution: x > 0", "Analyzer.cpp" },
+                       ThrowCase { "AnalyzerWidth", [] { Analyzer (10.0, -2.0); }, isA<InvalidArgument>,
+                                   "Invalid Argument -- setWindowWidth: x > 0", "Analyzer.cpp" },
+                       ThrowCase { "Assertion", [] { LORIS_ASSERT (1 + 1 == 3); }, isA<AssertionFailure>, "Assertion failed -- 1 + 1 == 3",
+                                   "ExceptionTest.cpp" }),
     [] (const ::testing::TestParamInfo<ThrowCase>& info) { return info.param.name; });
 
 TEST (ThrownMessages, NaNPassesTheNonPositiveChecks)

@@ -41,8 +41,7 @@ struct BranchCutCount
 class GoldenAnalysis : public ::testing::TestWithParam<GoldenCase>
 {
 protected:
-    void comparePartial (const Loris::Partial& actual, const GoldenPartial& expected, std::size_t index,
-                         BranchCutCount& branchCuts)
+    void comparePartial (const Loris::Partial& actual, const GoldenPartial& expected, std::size_t index, BranchCutCount& branchCuts)
     {
         SCOPED_TRACE ("partial " + std::to_string (index));
         ASSERT_EQ (actual.label(), expected.label);

@@ -12,8 +12,7 @@ using Loris::KaiserWindow;
 TEST (KaiserWindow, ShapeFollowsTheAttenuationFormulas)
 {
     EXPECT_NEAR (KaiserWindow::shapeForAttenuation (90.0), 11.977794, 1e-12);
-    EXPECT_NEAR (KaiserWindow::shapeForAttenuation (40.0),
-                 0.76609 * std::pow (26.74, 0.4) + 0.09834 * 26.74, 1e-12);
+    EXPECT_NEAR (KaiserWindow::shapeForAttenuation (40.0), 0.76609 * std::pow (26.74, 0.4) + 0.09834 * 26.74, 1e-12);
     EXPECT_EQ (KaiserWindow::shapeForAttenuation (13.0), 0.0);
     EXPECT_THROW (KaiserWindow::shapeForAttenuation (-1.0), Loris::InvalidArgument);
 }

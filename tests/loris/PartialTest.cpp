@@ -39,8 +39,7 @@ TEST_P (PartialInsertion, ReplacesABreakpointWithinOneNanosecond)
 }
 
 INSTANTIATE_TEST_SUITE_P (Times, PartialInsertion,
-                          ::testing::Values (InsertionCase { 1.0, { 1.0, 2.0 } },
-                                             InsertionCase { 1.0 + 0.9e-9, { 1.0 + 0.9e-9, 2.0 } },
+                          ::testing::Values (InsertionCase { 1.0, { 1.0, 2.0 } }, InsertionCase { 1.0 + 0.9e-9, { 1.0 + 0.9e-9, 2.0 } },
                                              InsertionCase { 1.0 - 0.9e-9, { 1.0 - 0.9e-9, 2.0 } },
                                              InsertionCase { 1.0 + 2e-9, { 1.0, 1.0 + 2e-9, 2.0 } },
                                              InsertionCase { 2.0 - 0.5e-9, { 1.0, 2.0 - 0.5e-9 } },
@@ -101,11 +100,9 @@ TEST_P (AddNoiseEnergy, AmplitudeCarriesTheTotalEnergy)
 }
 
 INSTANTIATE_TEST_SUITE_P (Cases, AddNoiseEnergy,
-                          ::testing::Values (NoiseCase { 1.0, 0.0, 1.0, std::sqrt (2.0), 0.5 },
-                                             NoiseCase { 2.0, 0.25, 0.0, 2.0, 0.25 },
+                          ::testing::Values (NoiseCase { 1.0, 0.0, 1.0, std::sqrt (2.0), 0.5 }, NoiseCase { 2.0, 0.25, 0.0, 2.0, 0.25 },
                                              NoiseCase { 2.0, 0.25, 4.0, std::sqrt (8.0), 5.0 / 8.0 },
-                                             NoiseCase { 0.5, 0.0, 0.0, 0.5, 0.0 },
-                                             NoiseCase { 2.0, 0.25, -1.0, std::sqrt (3.0), 0.0 },
+                                             NoiseCase { 0.5, 0.0, 0.0, 0.5, 0.0 }, NoiseCase { 2.0, 0.25, -1.0, std::sqrt (3.0), 0.0 },
                                              NoiseCase { 0.0, 0.0, 0.09, 0.3, 1.0 }));
 
 TEST (ParametersAt, InterpolatesInsideAndFadesOutside)

@@ -15,7 +15,10 @@ public:
     int numChannels() const { return channels; }
     std::size_t numFrames() const { return samples.size() / static_cast<std::size_t> (channels); }
     /** Sample in -1..1 (16-bit values divided by 32768). */
-    float sample (std::size_t frame, int channel) const { return samples[frame * static_cast<std::size_t> (channels) + static_cast<std::size_t> (channel)]; }
+    float sample (std::size_t frame, int channel) const
+    {
+        return samples[frame * static_cast<std::size_t> (channels) + static_cast<std::size_t> (channel)];
+    }
 
 private:
     void decode (const std::string& data, int formatTag, int bitsPerSample);

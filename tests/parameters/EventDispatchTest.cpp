@@ -47,8 +47,7 @@ class Dispatch : public testing::Test
 protected:
     Dispatch()
     {
-        for (Parameter* parameter : { static_cast<Parameter*> (pitch), static_cast<Parameter*> (path),
-                                      static_cast<Parameter*> (reverse) })
+        for (Parameter* parameter : { static_cast<Parameter*> (pitch), static_cast<Parameter*> (path), static_cast<Parameter*> (reverse) })
         {
             set->add (parameter);
             parameter->addObserver (&realtime);
@@ -64,7 +63,10 @@ protected:
     BooleanParameter* reverse = new BooleanParameter ("Reverse");
 };
 
-class DirectDispatch : public Dispatch, public testing::WithParamInterface<bool> {};
+class DirectDispatch : public Dispatch,
+                       public testing::WithParamInterface<bool>
+{
+};
 
 TEST_P (DirectDispatch, DecidesWhetherChangesApplyAtOnceOrAtTheNextDrain)
 {
@@ -127,10 +129,12 @@ TEST_F (Dispatch, ObserversAreToldOnTheThreadOfTheirPriority)
 {
     set->set (pitch, 500.0, nullptr);
     std::thread::id audioThread;
-    std::thread audio ([&] {
-        audioThread = std::this_thread::get_id();
-        set->processRealtimeEvents();
-    });
+    std::thread audio (
+        [&]
+        {
+            audioThread = std::this_thread::get_id();
+            set->processRealtimeEvents();
+        });
     audio.join();
 
     set->enableDirectDispatch();
@@ -215,7 +219,9 @@ void PrintTo (const PayloadCase& c, std::ostream* out)
     *out << (c.data != nullptr ? "data" : "null data") << " of " << c.size << " bytes";
 }
 
-class DataEvents : public testing::TestWithParam<PayloadCase> {};
+class DataEvents : public testing::TestWithParam<PayloadCase>
+{
+};
 
 TEST_P (DataEvents, CopyThePayloadAndApplyIt)
 {
@@ -243,8 +249,7 @@ TEST_P (DataEvents, CopyThePayloadAndApplyIt)
 
 INSTANTIATE_TEST_SUITE_P (Payloads, DataEvents,
                           testing::Values (PayloadCase { "a.wav", 5, true, "a.wav" },
-                                           PayloadCase { "a\0b", 3, true, std::string ("a\0b", 3) },
-                                           PayloadCase { "a.wav", 0, false, "" },
+                                           PayloadCase { "a\0b", 3, true, std::string ("a\0b", 3) }, PayloadCase { "a.wav", 0, false, "" },
                                            PayloadCase { nullptr, 4, false, "" }));
 
 TEST_F (Dispatch, HostChangesApplyAtTheNextDrainOrAtOnce)
@@ -281,10 +286,12 @@ TEST_F (Dispatch, HostChangesWhileANotificationIsPendingEndWithTheLastValue)
     EXPECT_NEAR (pitch->getValue(), midPitch, 1e-9);
 
     gate.opened = true;
-    ASSERT_TRUE (waitUntil ([this] {
-        const auto values = normal.seenValues();
-        return ! values.empty() && values.back() == pitch->getValue();
-    }));
+    ASSERT_TRUE (waitUntil (
+        [this]
+        {
+            const auto values = normal.seenValues();
+            return ! values.empty() && values.back() == pitch->getValue();
+        }));
     ASSERT_TRUE (waitUntil ([&] { return gate.count() == normal.count(); }));
     EXPECT_GE (gate.count(), 1);
     EXPECT_LT (gate.count(), 5);
@@ -296,10 +303,7 @@ TEST_F (Dispatch, HostChangesWhileANotificationIsPendingEndWithTheLastValue)
 class TalliedFrequency : public FrequencyParameter
 {
 public:
-    TalliedFrequency (std::atomic<int>& changeTally)
-        : FrequencyParameter ("Tallied", 50.0, 10000.0, 440.0), tally (changeTally)
-    {
-    }
+    TalliedFrequency (std::atomic<int>& changeTally) : FrequencyParameter ("Tallied", 50.0, 10000.0, 440.0), tally (changeTally) { }
 
 protected:
     void onValueChanged() override { ++tally; }
@@ -312,10 +316,7 @@ private:
 class ProbeEvent : public Event
 {
 public:
-    ProbeEvent (Parameter* parameter, std::atomic<bool>& releasedFlag)
-        : Event (parameter, 0.0, nullptr), released (releasedFlag)
-    {
-    }
+    ProbeEvent (Parameter* parameter, std::atomic<bool>& releasedFlag) : Event (parameter, 0.0, nullptr), released (releasedFlag) { }
 
     bool detach() override
     {
@@ -407,7 +408,10 @@ void PrintTo (const OrderCase& c, std::ostream* out)
 
 const double scaled440 = std::log (440.0 / 50.0) / std::log (10000.0 / 50.0);
 
-class RequestOrder : public Dispatch, public testing::WithParamInterface<OrderCase> {};
+class RequestOrder : public Dispatch,
+                     public testing::WithParamInterface<OrderCase>
+{
+};
 } // namespace
 
 TEST_P (RequestOrder, TheLastRequestWinsWhicheverPathItTook)
@@ -423,13 +427,13 @@ TEST_P (RequestOrder, TheLastRequestWinsWhicheverPathItTook)
     EXPECT_NEAR (pitch->getValue(), GetParam().expectedHz, 1e-9);
 }
 
-INSTANTIATE_TEST_SUITE_P (Paths, RequestOrder,
-    testing::Values (
-        OrderCase { "HostMovesThenEchoesTheOriginalBack", { { true, 0.7 }, { true, double (float (scaled440)) } }, 440.0 },
-        OrderCase { "HostThenQueue", { { true, 0.2 }, { false, 1000.0 } }, 1000.0 },
-        OrderCase { "QueueThenHost", { { false, 1000.0 }, { true, 0.5 } }, midPitch },
-        OrderCase { "HostQueueHost", { { true, 0.2 }, { false, 1000.0 }, { true, 0.5 } }, midPitch },
-        OrderCase { "QueueHostQueue", { { false, 1000.0 }, { true, 0.2 }, { false, 300.0 } }, 300.0 }),
+INSTANTIATE_TEST_SUITE_P (
+    Paths, RequestOrder,
+    testing::Values (OrderCase { "HostMovesThenEchoesTheOriginalBack", { { true, 0.7 }, { true, double (float (scaled440)) } }, 440.0 },
+                     OrderCase { "HostThenQueue", { { true, 0.2 }, { false, 1000.0 } }, 1000.0 },
+                     OrderCase { "QueueThenHost", { { false, 1000.0 }, { true, 0.5 } }, midPitch },
+                     OrderCase { "HostQueueHost", { { true, 0.2 }, { false, 1000.0 }, { true, 0.5 } }, midPitch },
+                     OrderCase { "QueueHostQueue", { { false, 1000.0 }, { true, 0.2 }, { false, 300.0 } }, 300.0 }),
     [] (const auto& info) { return std::string (info.param.name); });
 
 TEST_F (Dispatch, HostEchoOfTheCurrentValueKeepsItExactAndSilent)

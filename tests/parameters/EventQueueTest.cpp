@@ -51,7 +51,9 @@ void PrintTo (const GrowthCase& c, std::ostream* out)
     *out << c.entries << " entries";
 }
 
-class QueueGrowth : public testing::TestWithParam<GrowthCase> {};
+class QueueGrowth : public testing::TestWithParam<GrowthCase>
+{
+};
 
 // Blocks of 16, 32 and 64 slots hold 15, 31 and 63 entries.
 TEST_P (QueueGrowth, GrowsByDoublingAndKeepsOrder)
@@ -63,9 +65,8 @@ TEST_P (QueueGrowth, GrowsByDoublingAndKeepsOrder)
 }
 
 INSTANTIATE_TEST_SUITE_P (Sizes, QueueGrowth,
-                          testing::Values (GrowthCase { 0, 1 }, GrowthCase { 15, 1 }, GrowthCase { 16, 2 },
-                                           GrowthCase { 17, 2 }, GrowthCase { 46, 2 }, GrowthCase { 47, 3 },
-                                           GrowthCase { 109, 3 }, GrowthCase { 110, 4 }));
+                          testing::Values (GrowthCase { 0, 1 }, GrowthCase { 15, 1 }, GrowthCase { 16, 2 }, GrowthCase { 17, 2 },
+                                           GrowthCase { 46, 2 }, GrowthCase { 47, 3 }, GrowthCase { 109, 3 }, GrowthCase { 110, 4 }));
 
 TEST (EventQueue, ReusesDrainedBlocksBeforeAllocating)
 {

@@ -23,7 +23,7 @@ namespace
 {
 constexpr double nan = std::numeric_limits<double>::quiet_NaN();
 
-template <typename Kind>
+template<typename Kind>
 class HookCounting : public Kind
 {
 public:
@@ -45,7 +45,9 @@ void PrintTo (const BooleanCase& c, std::ostream* out)
     *out << c.requested;
 }
 
-class BooleanThreshold : public testing::TestWithParam<BooleanCase> {};
+class BooleanThreshold : public testing::TestWithParam<BooleanCase>
+{
+};
 
 TEST_P (BooleanThreshold, OnlyValuesAboveHalfSwitchOn)
 {
@@ -65,9 +67,8 @@ TEST_P (BooleanThreshold, OnlyValuesAboveHalfSwitchOn)
 }
 
 INSTANTIATE_TEST_SUITE_P (Values, BooleanThreshold,
-                          testing::Values (BooleanCase { 0.5, false }, BooleanCase { 0.5000001, true },
-                                           BooleanCase { nan, false }, BooleanCase { 0.7, true },
-                                           BooleanCase { 0.0, false }, BooleanCase { -2.0, false },
+                          testing::Values (BooleanCase { 0.5, false }, BooleanCase { 0.5000001, true }, BooleanCase { nan, false },
+                                           BooleanCase { 0.7, true }, BooleanCase { 0.0, false }, BooleanCase { -2.0, false },
                                            BooleanCase { 7.0, true }));
 
 TEST (BooleanParameter, SwitchesBackOff)
@@ -89,7 +90,9 @@ void PrintTo (const ScalingCase& c, std::ostream* out)
     *out << c.minValue << ".." << c.maxValue << " at " << c.scaled;
 }
 
-class FrequencyScaling : public testing::TestWithParam<ScalingCase> {};
+class FrequencyScaling : public testing::TestWithParam<ScalingCase>
+{
+};
 
 TEST_P (FrequencyScaling, FollowsTheGeometricInterpolationOfTheRange)
 {
@@ -103,9 +106,8 @@ TEST_P (FrequencyScaling, FollowsTheGeometricInterpolationOfTheRange)
 }
 
 INSTANTIATE_TEST_SUITE_P (Ranges, FrequencyScaling,
-                          testing::Values (ScalingCase { 50, 10000, 0.0 }, ScalingCase { 50, 10000, 0.5 },
-                                           ScalingCase { 50, 10000, 1.0 }, ScalingCase { 50, 10000, 0.25 },
-                                           ScalingCase { 30, 10000, 0.5 }, ScalingCase { 30, 10000, 0.8 },
+                          testing::Values (ScalingCase { 50, 10000, 0.0 }, ScalingCase { 50, 10000, 0.5 }, ScalingCase { 50, 10000, 1.0 },
+                                           ScalingCase { 50, 10000, 0.25 }, ScalingCase { 30, 10000, 0.5 }, ScalingCase { 30, 10000, 0.8 },
                                            ScalingCase { 30, 10000, -0.2 }, ScalingCase { 30, 10000, 1.3 }));
 
 TEST (FrequencyParameter, KnownPointsOfTheDefaultRanges)
@@ -145,7 +147,9 @@ void PrintTo (const TextCase& c, std::ostream* out)
     *out << c.value << " with " << c.precision << " decimals";
 }
 
-class FrequencyText : public testing::TestWithParam<TextCase> {};
+class FrequencyText : public testing::TestWithParam<TextCase>
+{
+};
 
 TEST_P (FrequencyText, SwitchesToKilohertzOnTheUnroundedValue)
 {
@@ -306,8 +310,8 @@ struct KindCase
     Parameter::ValueForm form;
     bool isSwitch, isLogarithmic;
     std::string bytes;
-    double value, scaled;       // a value and its position on the host's scale
-    const char* text;           // what the value would show
+    double value, scaled; // a value and its position on the host's scale
+    const char* text; // what the value would show
     double position, atPosition; // a position on the host's scale and the value there
 };
 
@@ -323,17 +327,16 @@ TEST (ParameterKinds, ReportTheirFormScaleAndTexts)
     };
     using Form = Parameter::ValueForm;
     const KindCase cases[] = {
-        { "frequency", [] { return std::make_unique<FrequencyParameter> ("Pitch", 50.0, 10000.0, 440.0); },
-          Form::number, false, true, "", 1500.0, std::log (30.0) / std::log (200.0), "1.5 kHz", 0.5, std::sqrt (50.0 * 10000.0) },
-        { "switch", [] { return std::make_unique<BooleanParameter> ("Reverse"); },
-          Form::number, true, false, "", 0.7, 1.0, "Enabled", 0.3, 0.0 },
-        { "integer", [] { return std::make_unique<IntegerParameter> ("Steps", 0.0, 10.0, 2.0); },
-          Form::wholeNumber, false, false, "", 7.0, 0.0, "2", 0.3, 2.0 },
-        { "text", [] { return std::make_unique<StringParameter> ("Path", "abc"); },
-          Form::text, false, false, "abc", 0.7, 0.0, "abc", 0.3, 0.0 },
+        { "frequency", [] { return std::make_unique<FrequencyParameter> ("Pitch", 50.0, 10000.0, 440.0); }, Form::number, false, true, "",
+          1500.0, std::log (30.0) / std::log (200.0), "1.5 kHz", 0.5, std::sqrt (50.0 * 10000.0) },
+        { "switch", [] { return std::make_unique<BooleanParameter> ("Reverse"); }, Form::number, true, false, "", 0.7, 1.0, "Enabled", 0.3,
+          0.0 },
+        { "integer", [] { return std::make_unique<IntegerParameter> ("Steps", 0.0, 10.0, 2.0); }, Form::wholeNumber, false, false, "", 7.0,
+          0.0, "2", 0.3, 2.0 },
+        { "text", [] { return std::make_unique<StringParameter> ("Path", "abc"); }, Form::text, false, false, "abc", 0.7, 0.0, "abc", 0.3,
+          0.0 },
         { "blob", makeBlob, Form::bytes, false, false, std::string ("\0\xff", 2), 0.7, 0.0, "2 bytes", 0.3, 0.0 },
-        { "void", [] { return std::make_unique<VoidParameter> ("Nothing"); },
-          Form::none, false, false, "", 0.7, 0.0, "", 0.3, 0.0 },
+        { "void", [] { return std::make_unique<VoidParameter> ("Nothing"); }, Form::none, false, false, "", 0.7, 0.0, "", 0.3, 0.0 },
     };
     for (const auto& c : cases)
     {
@@ -360,7 +363,9 @@ void PrintTo (const SafeNameCase& c, std::ostream* out)
     *out << '"' << c.name << '"';
 }
 
-class SafeName : public testing::TestWithParam<SafeNameCase> {};
+class SafeName : public testing::TestWithParam<SafeNameCase>
+{
+};
 
 TEST_P (SafeName, KeepsOnlyAsciiLettersAndDigits)
 {
@@ -372,9 +377,10 @@ TEST_P (SafeName, KeepsOnlyAsciiLettersAndDigits)
 INSTANTIATE_TEST_SUITE_P (Names, SafeName,
                           testing::Values (SafeNameCase { "Sample Pitch", "SamplePitch" },
                                            SafeNameCase { "Frequency Resolution", "FrequencyResolution" },
-                                           SafeNameCase { "Sample-Pitch", "SamplePitch" },
-                                           SafeNameCase { "a_b.c 9/Z", "abc9Z" },
-                                           SafeNameCase { "Gr\xc3\xb6\xc3\x9f" "e 2", "Gre2" },
+                                           SafeNameCase { "Sample-Pitch", "SamplePitch" }, SafeNameCase { "a_b.c 9/Z", "abc9Z" },
+                                           SafeNameCase { "Gr\xc3\xb6\xc3\x9f"
+                                                          "e 2",
+                                                          "Gre2" },
                                            SafeNameCase { " -+!", "" }, SafeNameCase { "", "" }));
 
 TEST (Parameter, ObserverList)

@@ -18,18 +18,17 @@ namespace
 class TalliedParameter : public BooleanParameter
 {
 public:
-    TalliedParameter (const std::string& name, std::map<std::string, int>& deletions)
-        : BooleanParameter (name), tally (deletions)
-    {
-    }
+    TalliedParameter (const std::string& name, std::map<std::string, int>& deletions) : BooleanParameter (name), tally (deletions) { }
     ~TalliedParameter() override { ++tally[getName()]; }
 
 private:
     std::map<std::string, int>& tally;
 };
 
-template <typename Set>
-class ParameterSets : public testing::Test {};
+template<typename Set>
+class ParameterSets : public testing::Test
+{
+};
 
 using SetKinds = testing::Types<ParameterSet, ConcurrentParameterSet>;
 TYPED_TEST_SUITE (ParameterSets, SetKinds);

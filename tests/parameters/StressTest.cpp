@@ -22,7 +22,7 @@ constexpr int requestsPerProducer = 2000;
 class CountingObserver : public ParameterObserver
 {
 public:
-    explicit CountingObserver (bool realtime) : realtimePriority (realtime) {}
+    explicit CountingObserver (bool realtime) : realtimePriority (realtime) { }
     bool isRealtimePriority() const override { return realtimePriority; }
     void onParameterUpdated (const Parameter*) override { calls.fetch_add (1); }
     int count() const { return calls.load(); }
@@ -37,9 +37,8 @@ class DisposalCountingString : public StringParameter
 {
 public:
     DisposalCountingString (const std::string& name, std::atomic<int>& disposalTally)
-        : StringParameter (name, ""), tally (disposalTally)
-    {
-    }
+        : StringParameter (name, ""),
+          tally (disposalTally) { }
 
     void disposeValue (std::unique_ptr<std::string> previous) override
     {
@@ -62,7 +61,9 @@ bool isRequestedText (const std::string& text)
     return number >= 1 && number <= requestsPerProducer;
 }
 
-class Stress : public testing::TestWithParam<bool> {};
+class Stress : public testing::TestWithParam<bool>
+{
+};
 
 TEST_P (Stress, EveryRequestIsAppliedAnnouncedAndFreed)
 {
@@ -92,42 +93,56 @@ TEST_P (Stress, EveryRequestIsAppliedAnnouncedAndFreed)
     std::atomic<bool> stop { false };
     std::atomic<bool> tornText { false };
     std::vector<std::thread> producers;
-    producers.emplace_back ([&] {
-        for (int i = 1; i <= n; ++i)
-            set.set (numbers, i, nullptr);
-    });
-    producers.emplace_back ([&] {
-        for (int i = 1; i <= n; ++i)
-            set.setScaled (scaled, double (i) / n, nullptr);
-    });
-    producers.emplace_back ([&] {
-        for (int i = 1; i <= n; ++i)
+    producers.emplace_back (
+        [&]
         {
-            const std::string payload = std::to_string (i);
-            set.setData (text, payload.data(), payload.size(), nullptr);
-        }
-    });
-    producers.emplace_back ([&] {
-        for (int i = 1; i <= n; ++i)
-            set.setScaledFromHost (3, double (i) / n);
-    });
+            for (int i = 1; i <= n; ++i)
+                set.set (numbers, i, nullptr);
+        });
+    producers.emplace_back (
+        [&]
+        {
+            for (int i = 1; i <= n; ++i)
+                set.setScaled (scaled, double (i) / n, nullptr);
+        });
+    producers.emplace_back (
+        [&]
+        {
+            for (int i = 1; i <= n; ++i)
+            {
+                const std::string payload = std::to_string (i);
+                set.setData (text, payload.data(), payload.size(), nullptr);
+            }
+        });
+    producers.emplace_back (
+        [&]
+        {
+            for (int i = 1; i <= n; ++i)
+                set.setScaledFromHost (3, double (i) / n);
+        });
 
-    std::thread consumer ([&] {
-        while (! stop.load())
-            set.processRealtimeEvents();
-    });
-    std::thread churner ([&] {
-        while (! stop.load())
+    std::thread consumer (
+        [&]
         {
-            numbers->addObserver (&churning);
-            numbers->removeObserver (&churning);
-        }
-    });
-    std::thread reader ([&] {
-        while (! stop.load())
-            if (! isRequestedText (text->getDisplayText()))
-                tornText = true;
-    });
+            while (! stop.load())
+                set.processRealtimeEvents();
+        });
+    std::thread churner (
+        [&]
+        {
+            while (! stop.load())
+            {
+                numbers->addObserver (&churning);
+                numbers->removeObserver (&churning);
+            }
+        });
+    std::thread reader (
+        [&]
+        {
+            while (! stop.load())
+                if (! isRequestedText (text->getDisplayText()))
+                    tornText = true;
+        });
 
     for (auto& producer : producers)
         producer.join();
@@ -150,10 +165,12 @@ TEST_P (Stress, EveryRequestIsAppliedAnnouncedAndFreed)
 
     EXPECT_NEAR (host->getValue(), 10000.0, 1e-9);
     EXPECT_GE (hostRealtime.count(), 1);
-    EXPECT_TRUE (waitUntil ([&] {
-        const auto values = hostNormal.seenValues();
-        return ! values.empty() && values.back() == host->getValue();
-    }));
+    EXPECT_TRUE (waitUntil (
+        [&]
+        {
+            const auto values = hostNormal.seenValues();
+            return ! values.empty() && values.back() == host->getValue();
+        }));
 }
 
 INSTANTIATE_TEST_SUITE_P (DirectDispatch, Stress, testing::Bool());
@@ -169,9 +186,10 @@ constexpr int numProducers = 3;
 class SequenceObserver : public ParameterObserver
 {
 public:
-    SequenceObserver (Parameter* const (&watched)[numProducers], std::atomic<long>& requestTally,
-                      std::atomic<int>& finishedTally)
-        : parameters (watched), requests (requestTally), finished (finishedTally)
+    SequenceObserver (Parameter* const (&watched)[numProducers], std::atomic<long>& requestTally, std::atomic<int>& finishedTally)
+        : parameters (watched),
+          requests (requestTally),
+          finished (finishedTally)
     {
     }
 
@@ -211,7 +229,9 @@ public:
     std::atomic<bool> armed { false };
 };
 
-class BoundedDrain : public testing::TestWithParam<bool> {};
+class BoundedDrain : public testing::TestWithParam<bool>
+{
+};
 
 TEST_P (BoundedDrain, HandlesOnlyTheEventsQueuedWhenItBeganWhileProducersKeepWriting)
 {
@@ -230,17 +250,20 @@ TEST_P (BoundedDrain, HandlesOnlyTheEventsQueuedWhenItBeganWhileProducersKeepWri
     std::atomic<bool> stop { false };
     std::vector<std::thread> producers;
     for (Parameter* parameter : parameters)
-        producers.emplace_back ([&, parameter] {
-            for (long k = 1; k <= maxRequestsPerProducer && ! stop.load(); ++k)
+        producers.emplace_back (
+            [&, parameter]
             {
-                set.set (parameter, double (k), nullptr);
-                ++requests;
-            }
-            ++finished;
-        });
+                for (long k = 1; k <= maxRequestsPerProducer && ! stop.load(); ++k)
+                {
+                    set.set (parameter, double (k), nullptr);
+                    ++requests;
+                }
+                ++finished;
+            });
     ASSERT_TRUE (waitUntil ([&] { return requests.load() >= 1000; }));
 
-    const auto drain = [&] {
+    const auto drain = [&]
+    {
         const long requestedAtStart = requests.load();
         observer.armed = true;
         if (flush)

@@ -30,7 +30,7 @@ inline bool waitUntil (const std::function<bool()>& condition)
 class RecordingObserver : public ParameterObserver
 {
 public:
-    explicit RecordingObserver (bool realtime) : realtimePriority (realtime) {}
+    explicit RecordingObserver (bool realtime) : realtimePriority (realtime) { }
 
     bool isRealtimePriority() const override { return realtimePriority; }
 

@@ -6,7 +6,12 @@
 TEST (Vst3ClassId, FollowsTheVst2CompatibleRule)
 {
     constexpr juce::uint32 code = ('Q' << 24) | ('v' << 16) | ('t' << 8) | 'x';
-    const struct { char kind; const char* name; const char* text; } cases[] = {
+    const struct
+    {
+        char kind;
+        const char* name;
+        const char* text;
+    } cases[] = {
         { 'T', "Glossolaria", "56535451767478676C6F73736F6C6172" },
         { 'E', "Glossolaria", "56534551767478676C6F73736F6C6172" },
         { 'T', "Abc", "56535451767478616263000000000000" },

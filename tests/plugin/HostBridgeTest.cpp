@@ -32,7 +32,12 @@ TEST (HostBridge, FourParametersInOrderWithRealDefaults)
 {
     GlossolariaAudioProcessor processor;
     ASSERT_EQ (processor.getParameters().size(), 4);
-    const struct { const char* name; double scaledDefault; const char* text; } expected[] = {
+    const struct
+    {
+        const char* name;
+        double scaledDefault;
+        const char* text;
+    } expected[] = {
         { "Sample Pitch", scaled (440.0, 50.0, 10000.0), "440.0 Hz" },
         { "Frequency Resolution", scaled (40.0, 30.0, 10000.0), "40.0 Hz" },
         { "Last Sample Path", 0.0, "" },
@@ -55,15 +60,14 @@ TEST (HostBridge, FourParametersInOrderWithRealDefaults)
 TEST (HostBridge, FrequencyTextsFollowTheScaledValue)
 {
     GlossolariaAudioProcessor processor;
-    const struct { int index; double value; const char* text; } cases[] = {
-        { 0, 707.10678, "707.1 Hz" },
-        { 0, 50.0, "50.0 Hz" },
-        { 0, 999.96, "1000.0 Hz" },
-        { 0, 1000.5, "1.0 kHz" },
-        { 0, 1500.0, "1.5 kHz" },
-        { 0, 10000.0, "10.0 kHz" },
-        { 1, 30.0, "30.0 Hz" },
-        { 1, 261.63, "261.6 Hz" },
+    const struct
+    {
+        int index;
+        double value;
+        const char* text;
+    } cases[] = {
+        { 0, 707.10678, "707.1 Hz" }, { 0, 50.0, "50.0 Hz" },     { 0, 999.96, "1000.0 Hz" }, { 0, 1000.5, "1.0 kHz" },
+        { 0, 1500.0, "1.5 kHz" },     { 0, 10000.0, "10.0 kHz" }, { 1, 30.0, "30.0 Hz" },     { 1, 261.63, "261.6 Hz" },
     };
     for (const auto& c : cases)
     {
@@ -221,7 +225,12 @@ TEST (HostBridge, ReverseIsASwitchAndThePathIsNotAutomatable)
 TEST (HostBridge, RangesAreInTheParametersOwnUnits)
 {
     GlossolariaAudioProcessor processor;
-    const struct { int index; float minimum, maximum, defaultValue; bool frequency; } cases[] = {
+    const struct
+    {
+        int index;
+        float minimum, maximum, defaultValue;
+        bool frequency;
+    } cases[] = {
         { 0, 50.0f, 10000.0f, 440.0f, true },
         { 1, 30.0f, 10000.0f, 40.0f, true },
         { 3, 0.0f, 1.0f, 0.0f, false },

@@ -32,8 +32,8 @@ std::string littleEndian (std::uint64_t value, int bytes)
 // 'CcnK', size, 'FBCh', version, ID, version, programs, 128 reserved bytes, chunk size, chunk.
 std::string bank (const std::string& chunk, std::uint32_t chunkSize)
 {
-    return bigEndian ({ 0x43636e4b, (std::uint32_t) chunk.size() + 152, 0x46424368, 2, 0x51767478, 0x10002, 0 })
-         + std::string (128, '\0') + bigEndian ({ chunkSize }) + chunk;
+    return bigEndian ({ 0x43636e4b, (std::uint32_t) chunk.size() + 152, 0x46424368, 2, 0x51767478, 0x10002, 0 }) + std::string (128, '\0')
+        + bigEndian ({ chunkSize }) + chunk;
 }
 
 // 'VstW', the header's length after this word, version 1, no bypass, then padding and the bank.
@@ -48,7 +48,7 @@ std::string preset (const std::string& component, int padding = 0)
     const std::uint64_t componentAt = 48 + (std::uint64_t) padding;
     const std::uint64_t listAt = componentAt + component.size();
     return "VST3" + littleEndian (1, 4) + std::string (32, '0') + littleEndian (listAt, 8) + std::string ((size_t) padding, '\0')
-         + component + "List" + littleEndian (1, 4) + "Comp" + littleEndian (componentAt, 8) + littleEndian (component.size(), 8);
+        + component + "List" + littleEndian (1, 4) + "Comp" + littleEndian (componentAt, 8) + littleEndian (component.size(), 8);
 }
 
 struct FoundCase
@@ -79,7 +79,8 @@ TEST (StateContainer, FindsTheStateWhereverTheBankLies)
         { "bare bank", bank (state, (std::uint32_t) state.size()), 160, state.size() },
         { "chunk size beyond the data", vstW (bank (state, 1000)), 176, state.size() },
         { "preset", preset (vstW (bank (state, (std::uint32_t) state.size()))), 224, state.size() },
-        { "preset with its component at an odd offset", preset (vstW (bank (state, (std::uint32_t) state.size()), 3), 1), 228, state.size() },
+        { "preset with its component at an odd offset", preset (vstW (bank (state, (std::uint32_t) state.size()), 3), 1), 228,
+          state.size() },
     };
     for (const auto& c : cases)
         expectFound (c);
@@ -94,10 +95,13 @@ TEST (StateContainer, DamagedContainersHoldNoState)
         { "cut inside the bank header", whole.substr (0, 100) },
         { "bank alone, cut", bigEndian ({ 0x43636e4b, 0x100 }) + std::string (12, '\0') },
         { "preset whose chunk list lies outside", "VST3" + std::string (36, '\0') + littleEndian (0x7ffffff0, 4) + std::string (4, '\0') },
-        { "preset whose component lies outside", [] {
+        { "preset whose component lies outside",
+          []
+          {
               auto data = preset (vstW (bank (state, (std::uint32_t) state.size())));
               data.replace (data.size() - 16, 8, littleEndian (0xfffffffffffffff0ull, 8));
-              return data; }() },
+              return data;
+          }() },
     };
     for (const auto& [name, data] : cases)
     {
@@ -109,7 +113,8 @@ TEST (StateContainer, DamagedContainersHoldNoState)
 // Every cut of a container, as a host that saved only part of a project hands it back.
 TEST (StateContainer, EveryCutStaysInsideTheData)
 {
-    for (const auto& whole : { vstW (bank (state, (std::uint32_t) state.size()), 1), preset (vstW (bank (state, (std::uint32_t) state.size()))) })
+    for (const auto& whole :
+         { vstW (bank (state, (std::uint32_t) state.size()), 1), preset (vstW (bank (state, (std::uint32_t) state.size()))) })
         for (size_t size = 0; size <= whole.size(); ++size)
         {
             const std::string cut = whole.substr (0, size);

@@ -30,8 +30,8 @@ TEST (StateReader, TextsEndingInsideACharacterOrAQuoteAreRefused)
     set.add (new veldrin::BooleanParameter ("Reverse"));
 
     const std::string opening = R"(<Glossolaria SamplePitch="261.63" LastSamplePath=")";
-    for (const std::string& tail : { std::string ("\xE2"), std::string ("\xE2\x82"), std::string ("\xF0\x9F\x8E"),
-                                     std::string ("a\xC3"), std::string ("ab") })
+    for (const std::string& tail :
+         { std::string ("\xE2"), std::string ("\xE2\x82"), std::string ("\xF0\x9F\x8E"), std::string ("a\xC3"), std::string ("ab") })
     {
         SCOPED_TRACE (tail.size());
         const auto blob = blobOf (opening + tail);

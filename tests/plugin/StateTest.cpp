@@ -15,8 +15,7 @@
 
 namespace
 {
-const std::string defaultXml =
-    R"(<Glossolaria SamplePitch="440" FrequencyResolution="40" LastSamplePath="" Reverse="0"/>)";
+const std::string defaultXml = R"(<Glossolaria SamplePitch="440" FrequencyResolution="40" LastSamplePath="" Reverse="0"/>)";
 
 juce::MemoryBlock blobOf (const std::string& xml, juce::uint32 magic = 0x21324356, int lengthAdjust = 0)
 {
@@ -161,7 +160,8 @@ TEST (State, EveryStateTheWriterMakesReadsBack)
 TEST (State, PathsThatAreNotUtf8SurviveByteForByte)
 {
     const std::string paths[] = {
-        "/samples/a\xFF" "b.wav",
+        "/samples/a\xFF"
+        "b.wav",
         "/samples/caf\xE9.wav",
         "/samples/cut \xE2\x82.wav",
         "/samples/overlong \xC0\xAF.wav",
@@ -228,8 +228,12 @@ TEST (State, ReaderRefusesForeignOrDamagedBlobs)
         { "length word cuts the text", blobOf (pitchOnly, 0x21324356, -10), false },
         { "deeply nested elements after it", blobOf (pitchOnly + repeated ("<a>", 100000)), false },
         { "a second element", blobOf (pitchOnly + pitchOnly), false },
-        { "huge attribute value", blobOf (R"(<Glossolaria SamplePitch="261.63" LastSamplePath=")" + repeated ("x", 1 << 20) + "\"/>"), false },
-        { "text cut inside a character", blobOf (R"(<Glossolaria SamplePitch="261.63" LastSamplePath=")" "\xE2"), false },
+        { "huge attribute value", blobOf (R"(<Glossolaria SamplePitch="261.63" LastSamplePath=")" + repeated ("x", 1 << 20) + "\"/>"),
+          false },
+        { "text cut inside a character",
+          blobOf (R"(<Glossolaria SamplePitch="261.63" LastSamplePath=")"
+                  "\xE2"),
+          false },
         { "overlong encoding", blobOf ("<Glossolaria SamplePitch=\"261.63\" LastSamplePath=\"\xC0\xAF\"/>"), false },
         { "lone continuation byte", blobOf ("<Glossolaria SamplePitch=\"261.63\" LastSamplePath=\"\x80\"/>"), false },
     };

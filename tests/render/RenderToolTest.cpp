@@ -219,7 +219,7 @@ protected:
     {
         using midifilebytes::Event;
         const std::vector<Event> tempoMap { { 0, midifilebytes::tempo (500000) }, { 960, midifilebytes::tempo (1000000) } };
-        const std::vector<Event> notes { { 0, { 0x90, 69, 100 } }, { 240, { 69, 0 } },  { 480, { 81, 100 } },
+        const std::vector<Event> notes { { 0, { 0x90, 69, 100 } },  { 240, { 69, 0 } },          { 480, { 81, 100 } },
                                          { 720, { 0x80, 81, 64 } }, { 1200, { 0x90, 57, 100 } }, { 1440, { 57, 0 } } };
         if (type == 1)
             return midifilebytes::write (folder.getChildFile ("type1.mid"), 1, 480, { tempoMap, notes });
@@ -296,7 +296,8 @@ protected:
     static std::vector<juce::StringArray> waysToLoad (const juce::File& sample, const juce::File& state)
     {
         const juce::StringArray rest { "--notes", "69", "--quiet", "--output", "never.wav" };
-        std::vector<juce::StringArray> ways { { sample.getFullPathName() }, { sample.getFullPathName(), "--pitch", "220" },
+        std::vector<juce::StringArray> ways { { sample.getFullPathName() },
+                                              { sample.getFullPathName(), "--pitch", "220" },
                                               { "--state", state.getFullPathName() } };
         for (auto& way : ways)
             way.addArray (rest);
@@ -305,8 +306,16 @@ protected:
 
     std::optional<Wav> renderMidi (const juce::File& midi, const juce::String& output, juce::StringArray extra = {})
     {
-        juce::StringArray args { sineSample().getFullPathName(), "--pitch", "220", "--midi", midi.getFullPathName(),
-                                 "--bits", "32f", "--quiet", "--output", output };
+        juce::StringArray args { sineSample().getFullPathName(),
+                                 "--pitch",
+                                 "220",
+                                 "--midi",
+                                 midi.getFullPathName(),
+                                 "--bits",
+                                 "32f",
+                                 "--quiet",
+                                 "--output",
+                                 output };
         args.addArray (extra);
         const auto run = render (args);
         EXPECT_EQ (run.status, 0) << run.err;
@@ -340,7 +349,11 @@ TEST_F (RenderTool, MidiFileWithATempoChangePlaysEachNoteAtItsTimeAndPitch)
     const auto starts = onsets (wav->audio, renderRate);
     ASSERT_EQ (starts.size(), 3u);
     EXPECT_LT (starts[0], static_cast<int> (0.02 * renderRate));
-    const struct { double start; double hz; } notes[] = { { 0.0, 440.0 }, { 0.5, 880.0 }, { 1.5, 220.0 } };
+    const struct
+    {
+        double start;
+        double hz;
+    } notes[] = { { 0.0, 440.0 }, { 0.5, 880.0 }, { 1.5, 220.0 } };
     for (std::size_t i = 0; i < starts.size(); ++i)
     {
         EXPECT_EQ (starts[i] - starts[0], static_cast<int> (notes[i].start * renderRate)) << "note at " << notes[i].start << " s";
@@ -381,10 +394,11 @@ TEST_F (RenderTool, BlockSizeDoesNotMoveTheNotes)
 TEST_F (RenderTool, SavedStateRestoresTheSameInstrument)
 {
     const auto sample = sineSample();
-    const auto first = render ({ sample.getFullPathName(), "--pitch", "220", "--resolution", "150", "--reverse", "--notes", "60",
-                                 "--quiet", "--output", "first.wav", "--save-state", "first.state" });
+    const auto first = render ({ sample.getFullPathName(), "--pitch", "220", "--resolution", "150", "--reverse", "--notes", "60", "--quiet",
+                                 "--output", "first.wav", "--save-state", "first.state" });
     ASSERT_EQ (first.status, 0) << first.err;
-    const auto second = render ({ "--state", "first.state", "--notes", "60", "--quiet", "--output", "second.wav", "--save-state", "second.state" });
+    const auto second
+        = render ({ "--state", "first.state", "--notes", "60", "--quiet", "--output", "second.wav", "--save-state", "second.state" });
     ASSERT_EQ (second.status, 0) << second.err;
 
     juce::MemoryBlock a, b;
@@ -399,14 +413,19 @@ TEST_F (RenderTool, SavedStateRestoresTheSameInstrument)
 TEST_F (RenderTool, WritesEachSampleFormat)
 {
     const auto sample = sineSample();
-    const struct { const char* bits; int tag; int bitsPerSample; float step; } formats[] = {
-        { "32f", 3, 32, 0.0f }, { "24", 1, 24, 1.0f / (1 << 23) }, { "16", 1, 16, 1.0f / (1 << 15) }
-    };
+    const struct
+    {
+        const char* bits;
+        int tag;
+        int bitsPerSample;
+        float step;
+    } formats[] = { { "32f", 3, 32, 0.0f }, { "24", 1, 24, 1.0f / (1 << 23) }, { "16", 1, 16, 1.0f / (1 << 15) } };
     std::optional<Wav> reference;
     for (const auto& format : formats)
     {
         const juce::String output = juce::String ("bits") + format.bits + ".wav";
-        const auto run = render ({ sample.getFullPathName(), "--pitch", "220", "--notes", "69", "--quiet", "--bits", format.bits, "--output", output });
+        const auto run = render (
+            { sample.getFullPathName(), "--pitch", "220", "--notes", "69", "--quiet", "--bits", format.bits, "--output", output });
         ASSERT_EQ (run.status, 0) << run.err;
         const auto file = folder.getChildFile (output);
         EXPECT_EQ (headerFormat (file), std::make_pair (format.tag, format.bitsPerSample)) << format.bits;
@@ -436,7 +455,11 @@ TEST_F (RenderTool, RefusesBadInputWithOneLineAndLeavesNoFile)
     const auto keep = folder.getChildFile ("out.wav");
     keep.replaceWithText ("an older render");
 
-    const struct { juce::StringArray args; const char* pattern; } cases[] = {
+    const struct
+    {
+        juce::StringArray args;
+        const char* pattern;
+    } cases[] = {
         { { "missing.wav" }, "/missing\\.wav does not exist$" },
         { { folder.getFullPathName() }, "/work is not a regular file$" },
         { { text.getFullPathName() }, "text\\.wav is not in an audio format we read \\(WAV, AIFF, FLAC, Ogg-Vorbis\\)$" },
@@ -462,7 +485,8 @@ TEST_F (RenderTool, RefusesBadInputWithOneLineAndLeavesNoFile)
         { { sample, "--demo" }, "^--demo, SAMPLE and --state exclude each other$" },
         { { "--output", "x.wav" }, "^nothing to play" },
         { { "--state", badState.getFullPathName() }, "bad\\.state is not a saved Glossolaria state naming a sample$" },
-        { { longSample, "--pitch", "220" }, "^declined .*long\\.wav for its length: 21\\.00 s is longer than 20 s \\(--allow-long loads it\\)$" },
+        { { longSample, "--pitch", "220" },
+          "^declined .*long\\.wav for its length: 21\\.00 s is longer than 20 s \\(--allow-long loads it\\)$" },
     };
 
     const auto before = folder.findChildFiles (juce::File::findFilesAndDirectories | juce::File::ignoreHiddenFiles, false).size();
@@ -482,7 +506,8 @@ TEST_F (RenderTool, RefusesBadInputWithOneLineAndLeavesNoFile)
         ASSERT_EQ (lines.size(), 1) << what << "\n" << run.err;
         EXPECT_TRUE (lines[0].startsWith ("glossolaria-render: ")) << lines[0];
         EXPECT_TRUE (std::regex_search (lines[0].fromFirstOccurrenceOf (": ", false, false).toStdString(), std::regex (c.pattern)))
-            << what << "\n" << lines[0];
+            << what << "\n"
+            << lines[0];
         EXPECT_EQ (keep.loadFileAsString(), "an older render") << what;
         EXPECT_EQ (folder.findChildFiles (juce::File::findFilesAndDirectories, false).size(), before) << what;
     }
@@ -499,7 +524,12 @@ TEST_F (RenderTool, SaysWhatIsWrongWithASampleHoweverItIsLoaded)
         return samplefiles::Channels { x };
     };
     const std::string outOfRange = "voice\\.wav holds sample values out of range \\(beyond \u00b11000, infinite or not a number\\)$";
-    const struct { const char* name; std::function<void()> spoil; std::string pattern; } cases[] = {
+    const struct
+    {
+        const char* name;
+        std::function<void()> spoil;
+        std::string pattern;
+    } cases[] = {
         { "missing", [&] { sample.deleteFile(); }, "/samples/voice\\.wav does not exist$" },
         { "text", [&] { sample.replaceWithText ("not audio at all"); },
           "voice\\.wav is not in an audio format we read \\(WAV, AIFF, FLAC, Ogg-Vorbis\\)$" },
@@ -525,7 +555,13 @@ TEST_F (RenderTool, SaysWhichPermissionIsMissingHoweverTheSampleIsLoaded)
                         "(setpriv --bounding-set failed)";
     const auto sample = folder.getChildFile ("samples/voice.wav");
     const auto state = stateNaming (sample);
-    const struct { const char* name; juce::File closed; mode_t usual; std::string pattern; } cases[] = {
+    const struct
+    {
+        const char* name;
+        juce::File closed;
+        mode_t usual;
+        std::string pattern;
+    } cases[] = {
         { "unreadable", sample, 0644, "voice\\.wav cannot be read: permission denied$" },
         { "folderNotEntered", sample.getParentDirectory(), 0755,
           "voice\\.wav cannot be reached: no permission to enter the folder " + folder.getFullPathName().toStdString() + "/samples$" },
@@ -550,7 +586,11 @@ TEST_F (RenderTool, ReadsASampleByItsContentWhateverItsName)
         EXPECT_TRUE (file.moveFileTo (target)) << name;
         return target;
     };
-    const struct { const char* name; std::function<juce::File()> sample; } cases[] = {
+    const struct
+    {
+        const char* name;
+        std::function<juce::File()> sample;
+    } cases[] = {
         { "flacNamedWav", [&] { return renamed (sineSample ("sine.flac"), "flac.wav"); } },
         { "nameEndingInASpace", [&] { return renamed (sineSample ("sine.wav"), "sine.wav "); } },
         { "nameWithoutExtension", [&] { return renamed (sineSample ("sine.ogg"), "sine"); } },
@@ -587,7 +627,8 @@ TEST_F (RenderTool, StereoNoteKeepsTheSpectrumOfItsChannelsMean)
 
     // Note 69 at pitch 440 Hz plays the sample untransposed, held for its whole length.
     const int held = static_cast<int> (std::ceil (length / source->rate * 960.0)) + 480;
-    const auto midi = midifilebytes::write (folder.getChildFile ("held.mid"), 0, 480, { { { 0, { 0x90, 69, 127 } }, { held, { 0x80, 69, 0 } } } });
+    const auto midi
+        = midifilebytes::write (folder.getChildFile ("held.mid"), 0, 480, { { { 0, { 0x90, 69, 127 } }, { held, { 0x80, 69, 0 } } } });
     const auto run = render ({ note.getFullPathName(), "--pitch", "440", "--midi", midi.getFullPathName(), "--rate",
                                juce::String (static_cast<int> (source->rate)), "--bits", "32f", "--quiet", "--output", "flute.wav" });
     ASSERT_EQ (run.status, 0) << run.err;
@@ -607,7 +648,8 @@ TEST_F (RenderTool, StereoNoteKeepsTheSpectrumOfItsChannelsMean)
 TEST_F (RenderTool, AllowLongLoadsASampleOfMoreThanTwentySeconds)
 {
     const auto longSample = sineSample ("long.wav", 21.0, 8000.0);
-    const auto run = render ({ longSample.getFullPathName(), "--pitch", "220", "--allow-long", "--notes", "69", "--quiet", "--output", "long-out.wav" });
+    const auto run = render (
+        { longSample.getFullPathName(), "--pitch", "220", "--allow-long", "--notes", "69", "--quiet", "--output", "long-out.wav" });
     ASSERT_EQ (run.status, 0) << run.err;
     const auto wav = readWav (folder.getChildFile ("long-out.wav"));
     ASSERT_TRUE (wav.has_value());
@@ -618,8 +660,8 @@ TEST_F (RenderTool, AllowLongLoadsASampleOfMoreThanTwentySeconds)
 TEST_F (RenderTool, StateNamingALongSampleLoadsItAndSaysSoInOneLine)
 {
     const auto longSample = sineSample ("long.wav", 21.0, 8000.0);
-    const auto saved = render ({ longSample.getFullPathName(), "--pitch", "220", "--allow-long", "--notes", "69", "--quiet",
-                                 "--output", "first.wav", "--save-state", "long.state" });
+    const auto saved = render ({ longSample.getFullPathName(), "--pitch", "220", "--allow-long", "--notes", "69", "--quiet", "--output",
+                                 "first.wav", "--save-state", "long.state" });
     ASSERT_EQ (saved.status, 0) << saved.err;
 
     const auto run = render ({ "--state", "long.state", "--notes", "69", "--quiet", "--output", "restored.wav" });
@@ -657,9 +699,9 @@ TEST_F (RenderTool, HelpListsEveryOption)
 {
     const auto run = render ({ "--help" });
     EXPECT_EQ (run.status, 0);
-    for (const auto* option : { "--demo", "--notes", "--midi", "--pitch", "--resolution", "--reverse", "--allow-long", "--state",
-                                "--save-state", "--output", "--plot", "--rate", "--block", "--bits", "--gain", "--normalize", "--quiet",
-                                "--help" })
+    for (const auto* option :
+         { "--demo", "--notes", "--midi", "--pitch", "--resolution", "--reverse", "--allow-long", "--state", "--save-state", "--output",
+           "--plot", "--rate", "--block", "--bits", "--gain", "--normalize", "--quiet", "--help" })
         EXPECT_TRUE (run.out.contains (option)) << option;
 }
 
@@ -669,14 +711,19 @@ TEST_F (RenderTool, RefusesAnOutputThatIsAnInputOrAnotherOutput)
 {
     const auto sine = sineSample().getFullPathName();
     const auto midi = tempoChangeMidi (1).getFullPathName();
-    const auto saved = render ({ sine, "--pitch", "220", "--notes", "69", "--quiet", "--output", "first.wav", "--save-state", "saved.state" });
+    const auto saved
+        = render ({ sine, "--pitch", "220", "--notes", "69", "--quiet", "--output", "first.wav", "--save-state", "saved.state" });
     ASSERT_EQ (saved.status, 0) << saved.err;
     folder.getChildFile ("out.wav").replaceWithText ("an older render");
     ASSERT_TRUE (folder.getChildFile ("sine.wav").createSymbolicLink (folder.getChildFile ("link.wav"), false));
     ASSERT_TRUE (folder.createSymbolicLink (root.getChildFile ("alias"), false));
     const auto alias = root.getChildFile ("alias").getFullPathName();
 
-    const struct { juce::StringArray args; const char* pattern; } cases[] = {
+    const struct
+    {
+        juce::StringArray args;
+        const char* pattern;
+    } cases[] = {
         { { "sine.wav", "--output", "./sine.wav" }, "^--output .*/sine\\.wav would overwrite the sample; choose another file$" },
         { { sine, "--output", "link.wav" }, "^--output .*/link\\.wav would overwrite the sample;" },
         { { "./sine.wav", "--plot", sine }, "^--plot .*/sine\\.wav would overwrite the sample;" },
@@ -685,8 +732,10 @@ TEST_F (RenderTool, RefusesAnOutputThatIsAnInputOrAnotherOutput)
         { { sine, "--output", "out.wav", "--plot", "./out.wav" }, "^--plot .*/out\\.wav would overwrite the --output file;" },
         { { sine, "--output", "new.wav", "--plot", alias + "/new.wav" }, "^--plot .*/new\\.wav would overwrite the --output file;" },
         { { sine, "--plot", "new.png", "--save-state", "./new.png" }, "^--save-state .*/new\\.png would overwrite the --plot file;" },
-        { { "--state", "saved.state", "--save-state", "./saved.state" }, "^--save-state .*/saved\\.state would overwrite the --state file;" },
-        { { "--state", "saved.state", "--output", "link.wav" }, "^--output .*/link\\.wav would overwrite the sample the --state file names;" },
+        { { "--state", "saved.state", "--save-state", "./saved.state" },
+          "^--save-state .*/saved\\.state would overwrite the --state file;" },
+        { { "--state", "saved.state", "--output", "link.wav" },
+          "^--output .*/link\\.wav would overwrite the sample the --state file names;" },
     };
 
     const auto before = snapshot();
@@ -701,9 +750,10 @@ TEST_F (RenderTool, RefusesAnOutputThatIsAnInputOrAnotherOutput)
         EXPECT_EQ (run.status, 1) << what;
         const auto lines = juce::StringArray::fromLines (run.err.trimEnd());
         ASSERT_EQ (lines.size(), 1) << what << "\n" << run.err;
-        EXPECT_TRUE (std::regex_search (lines[0].fromFirstOccurrenceOf ("glossolaria-render: ", false, false).toStdString(),
-                                        std::regex (c.pattern)))
-            << what << "\n" << lines[0];
+        EXPECT_TRUE (
+            std::regex_search (lines[0].fromFirstOccurrenceOf ("glossolaria-render: ", false, false).toStdString(), std::regex (c.pattern)))
+            << what << "\n"
+            << lines[0];
         EXPECT_TRUE (snapshot() == before) << what << ": a file was written or changed";
     }
 }
@@ -711,7 +761,11 @@ TEST_F (RenderTool, RefusesAnOutputThatIsAnInputOrAnotherOutput)
 TEST_F (RenderTool, AnOutputNotNamedWavSaysItIsAWavFile)
 {
     const auto sine = sineSample().getFullPathName();
-    const struct { const char* output; bool noted; } cases[] = { { "render.flac", true }, { "render", true }, { "render.WAV", false } };
+    const struct
+    {
+        const char* output;
+        bool noted;
+    } cases[] = { { "render.flac", true }, { "render", true }, { "render.WAV", false } };
     for (const auto& c : cases)
     {
         RenderToolRun run;

@@ -7,8 +7,7 @@
 #include <algorithm>
 #include <stdexcept>
 
-EagerSynthesizer::EagerSynthesizer (std::vector<double>& b, double rate)
-    : buffer (b), sampleRate (rate)
+EagerSynthesizer::EagerSynthesizer (std::vector<double>& b, double rate) : buffer (b), sampleRate (rate)
 {
 }
 
@@ -99,8 +98,8 @@ void EagerSynthesizer::synthesizePartial (Record& p, int count)
             throw std::logic_error ("target before current sample");
         if (oscillator.getAmplitude() == 0.0)
         {
-            const double travel = (p.prevFrequency + bp.frequency()) * Loris::pi
-                                  * static_cast<double> (tgtSamp - p.currentSamp) * oneOverSampleRate;
+            const double travel
+                = (p.prevFrequency + bp.frequency()) * Loris::pi * static_cast<double> (tgtSamp - p.currentSamp) * oneOverSampleRate;
             oscillator.setPhase (Loris::wrapPi (bp.phase() - travel));
         }
         // The next segment starts where the exact sum of this one's increments leads.

@@ -12,7 +12,7 @@ struct NoteRecorder
     NoteRecorder() = default;
 
     /** A recorder whose synthesizer goes through kernels. */
-    explicit NoteRecorder (SegmentKernel::Kernels kernels) : synth (kernels) {}
+    explicit NoteRecorder (SegmentKernel::Kernels kernels) : synth (kernels) { }
 
     /** Renders the next count samples of the note. */
     void render (int count)

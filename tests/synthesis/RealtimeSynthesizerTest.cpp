@@ -40,7 +40,9 @@ struct SineCase
     bool rateAfterInstall;
 };
 
-class SinePartial : public ::testing::TestWithParam<SineCase> {};
+class SinePartial : public ::testing::TestWithParam<SineCase>
+{
+};
 } // namespace
 
 TEST_P (SinePartial, PlaysAtTheAnalysedFrequencyTimesTheRatioForTheAnalysedDuration)
@@ -84,7 +86,7 @@ namespace
 {
 struct EnvelopeSegment
 {
-    int from, to;       // sample indices, to exclusive
+    int from, to; // sample indices, to exclusive
     double ampFrom, ampTo;
 };
 
@@ -92,12 +94,14 @@ struct ShapeCase
 {
     std::string name;
     std::vector<std::pair<double, double>> breakpoints; // time, amplitude at 1 kHz
-    int phaseSample;                                    // sample of the first analysed breakpoint
-    double phaseAtIt;                                   // its phase: 2 pi f (time - fade-in time)
+    int phaseSample; // sample of the first analysed breakpoint
+    double phaseAtIt; // its phase: 2 pi f (time - fade-in time)
     std::vector<EnvelopeSegment> envelope;
 };
 
-class PartialShape : public ::testing::TestWithParam<ShapeCase> {};
+class PartialShape : public ::testing::TestWithParam<ShapeCase>
+{
+};
 } // namespace
 
 // At 44.1 kHz: 0.009 s -> 397, 0.01 s -> 441, 0.011 s -> 485, 0.0005 s -> 22, 0.0015 s -> 66, 0.001 s -> 44, 0.002 s -> 88.
@@ -118,8 +122,8 @@ TEST_P (PartialShape, FadesInAndOutAroundItsBreakpoints)
     std::vector<double> expected (buffer.size(), 0.0);
     for (const auto& s : c.envelope)
         for (int k = s.from; k < s.to; ++k)
-            expected[std::size_t (k)] = (s.ampFrom + (s.ampTo - s.ampFrom) * (k - s.from) / (s.to - s.from))
-                                        * std::cos (c.phaseAtIt + w * (k - c.phaseSample));
+            expected[std::size_t (k)]
+                = (s.ampFrom + (s.ampTo - s.ampFrom) * (k - s.from) / (s.to - s.from)) * std::cos (c.phaseAtIt + w * (k - c.phaseSample));
 
     for (std::size_t k = 0; k < buffer.size(); ++k)
         ASSERT_NEAR (buffer[k], expected[k], 2.0e-5) << "k = " << k;
@@ -131,8 +135,8 @@ INSTANTIATE_TEST_SUITE_P (
         ShapeCase { "oneBreakpoint", { { 0.01, 1.0 } }, 441, 2.0 * pi, { { 397, 441, 0.0, 1.0 }, { 441, 485, 1.0, 0.0 } } },
         ShapeCase { "startsBeforeFade", { { 0.0005, 1.0 } }, 22, pi, { { 0, 22, 0.0, 1.0 }, { 22, 66, 1.0, 0.0 } } },
         ShapeCase { "startsAtFade", { { 0.001, 1.0 } }, 44, 2.0 * pi, { { 0, 44, 0.0, 1.0 }, { 44, 88, 1.0, 0.0 } } },
-        ShapeCase { "coincidentSamples", { { 0.01, 1.0 }, { 0.010005, 0.5 } }, 441, 2.0 * pi,
-                    { { 397, 441, 0.0, 1.0 }, { 441, 485, 0.5, 0.0 } } }),
+        ShapeCase {
+            "coincidentSamples", { { 0.01, 1.0 }, { 0.010005, 0.5 } }, 441, 2.0 * pi, { { 397, 441, 0.0, 1.0 }, { 441, 485, 0.5, 0.0 } } }),
     [] (const auto& info) { return info.param.name; });
 
 TEST (RealtimeSynthesizer, RenderingPastTheEndFinishesEveryRecordAndLeavesTheRestSilent)

@@ -35,7 +35,9 @@ double phaseTolerance (int k, double largestPhase)
     return 1.0e-6 + 1.2e-7 * (k + 1) * std::max (1.0, largestPhase);
 }
 
-class OscillatorSegment : public ::testing::TestWithParam<SegmentCase> {};
+class OscillatorSegment : public ::testing::TestWithParam<SegmentCase>
+{
+};
 } // namespace
 
 TEST_P (OscillatorSegment, FollowsTheLinearFrequencyAndAmplitudeRamps)
@@ -70,21 +72,19 @@ TEST_P (OscillatorSegment, FollowsTheLinearFrequencyAndAmplitudeRamps)
     EXPECT_LT (angleBetween (osc.getPhase(), phi0 + c.n * (w0 + w1) / 2.0), phaseTolerance (c.n, largestPhase));
 }
 
-INSTANTIATE_TEST_SUITE_P (
-    Segments, OscillatorSegment,
-    ::testing::Values (
-        SegmentCase { "constant", 1000.0, 0.8, 1000.0, 0.8, 100, 0.8, 0.8 },
-        SegmentCase { "rampUp", 500.0, 0.2, 2000.0, 1.0, 200, 0.2, 1.0 },
-        SegmentCase { "rampDown", 3000.0, 1.0, 100.0, 0.1, 57, 1.0, 0.1 },
-        SegmentCase { "one", 700.0, 1.0, 900.0, 0.5, 1, 1.0, 0.5 },
-        SegmentCase { "four", 700.0, 1.0, 900.0, 0.5, 4, 1.0, 0.5 },
-        SegmentCase { "five", 700.0, 1.0, 900.0, 0.5, 5, 1.0, 0.5 },
-        SegmentCase { "eight", 700.0, 1.0, 900.0, 0.5, 8, 1.0, 0.5 },
-        SegmentCase { "fromZero", 440.0, 0.0, 440.0, 0.7, 130, 0.0, 0.7 },
-        SegmentCase { "targetAboveNyquist", 1000.0, 1.0, 30000.0, 1.0, 64, 1.0, 0.0 },
-        SegmentCase { "startAboveNyquist", 25000.0, 1.0, 1000.0, 1.0, 64, 0.0, 1.0 },
-        SegmentCase { "silent", 1000.0, 0.0, 2000.0, 0.0, 50, 0.0, 0.0 }),
-    [] (const auto& info) { return info.param.name; });
+INSTANTIATE_TEST_SUITE_P (Segments, OscillatorSegment,
+                          ::testing::Values (SegmentCase { "constant", 1000.0, 0.8, 1000.0, 0.8, 100, 0.8, 0.8 },
+                                             SegmentCase { "rampUp", 500.0, 0.2, 2000.0, 1.0, 200, 0.2, 1.0 },
+                                             SegmentCase { "rampDown", 3000.0, 1.0, 100.0, 0.1, 57, 1.0, 0.1 },
+                                             SegmentCase { "one", 700.0, 1.0, 900.0, 0.5, 1, 1.0, 0.5 },
+                                             SegmentCase { "four", 700.0, 1.0, 900.0, 0.5, 4, 1.0, 0.5 },
+                                             SegmentCase { "five", 700.0, 1.0, 900.0, 0.5, 5, 1.0, 0.5 },
+                                             SegmentCase { "eight", 700.0, 1.0, 900.0, 0.5, 8, 1.0, 0.5 },
+                                             SegmentCase { "fromZero", 440.0, 0.0, 440.0, 0.7, 130, 0.0, 0.7 },
+                                             SegmentCase { "targetAboveNyquist", 1000.0, 1.0, 30000.0, 1.0, 64, 1.0, 0.0 },
+                                             SegmentCase { "startAboveNyquist", 25000.0, 1.0, 1000.0, 1.0, 64, 0.0, 1.0 },
+                                             SegmentCase { "silent", 1000.0, 0.0, 2000.0, 0.0, 50, 0.0, 0.0 }),
+                          [] (const auto& info) { return info.param.name; });
 
 TEST (ReferenceOscillator, TouchesExactlyTheSegmentsSamples)
 {
@@ -134,7 +134,8 @@ TEST (ReferenceOscillator, BandwidthIsClampedAndMakesNoSound)
     };
     const Case cases[] = { { 1.5, 1.0 }, { -0.2, 0.0 }, { 0.4, 0.4 } };
 
-    const auto render = [] (double bandwidth, ReferenceOscillator& osc) {
+    const auto render = [] (double bandwidth, ReferenceOscillator& osc)
+    {
         std::vector<double> out (40, 0.0);
         osc.resetTo (Loris::Breakpoint (800.0, 0.6, bandwidth, 0.1), sampleRate);
         osc.oscillate (out.data(), out.data() + out.size(), Loris::Breakpoint (900.0, 0.4, bandwidth, 0.0), sampleRate);

@@ -43,8 +43,10 @@ TEST (SegmentKernel, CosineIsWithinSinglePrecisionOverAWholeTurn)
 // through many binades, staying long in one far above, and standing still.
 TEST_P (Kernel, AddsTheRampedCosineOfTheSinglePrecisionChainToExactlyItsSamples)
 {
-    const Stretch stretches[] = { { 0.3f, 0.05, 1.0e-5, 0.8, -0.001 }, { -3.0f, 0.2, 1.0e-3, 0.1, 0.002 },
-                                  { 300.25f, 3.1, -1.0e-4, 1.0, 0.0 }, { 0.0f, 0.0, 0.0, 0.0, 0.0 } };
+    const Stretch stretches[] = { { 0.3f, 0.05, 1.0e-5, 0.8, -0.001 },
+                                  { -3.0f, 0.2, 1.0e-3, 0.1, 0.002 },
+                                  { 300.25f, 3.1, -1.0e-4, 1.0, 0.0 },
+                                  { 0.0f, 0.0, 0.0, 0.0, 0.0 } };
     const double background = 0.25;
     const int offset = 3;
     for (const auto& s : stretches)
@@ -58,7 +60,8 @@ TEST_P (Kernel, AddsTheRampedCosineOfTheSinglePrecisionChainToExactlyItsSamples)
             {
                 const int i = k - offset;
                 const bool inside = i >= 0 && i < count;
-                const double expected = inside ? background + (s.amplitude + i * s.amplitudeStep) * std::cos (static_cast<double> (phase)) : background;
+                const double expected
+                    = inside ? background + (s.amplitude + i * s.amplitudeStep) * std::cos (static_cast<double> (phase)) : background;
                 ASSERT_NEAR (out[static_cast<std::size_t> (k)], expected, 2.0e-6) << "count " << count << ", k " << k;
                 if (inside)
                     phase = static_cast<float> (static_cast<double> (phase) + s.increment + i * s.incrementStep);
@@ -88,5 +91,4 @@ TEST_P (Kernel, QuietStretchesAddTheRampedCosineOfTheExactPhase)
         }
 }
 
-INSTANTIATE_TEST_SUITE_P (Paths, Kernel, ::testing::Bool(),
-                          [] (const auto& info) { return KernelPath::name (info.param); });
+INSTANTIATE_TEST_SUITE_P (Paths, Kernel, ::testing::Bool(), [] (const auto& info) { return KernelPath::name (info.param); });

@@ -52,7 +52,10 @@ struct ListCase
     double firstFactor;
 };
 
-void PrintTo (const ListCase& c, std::ostream* os) { *os << c.name; }
+void PrintTo (const ListCase& c, std::ostream* os)
+{
+    *os << c.name;
+}
 
 // Each list is played with the AVX2 kernels (where the processor has them) and the scalar ones.
 class LazyAgainstEager : public ::testing::TestWithParam<std::tuple<ListCase, bool>>
@@ -98,10 +101,10 @@ TEST_P (LazyAgainstEager, RendersTheSameNotes)
 }
 
 INSTANTIATE_TEST_SUITE_P (RandomLists, LazyAgainstEager,
-    ::testing::Combine (::testing::Values (ListCase { "Few", 1, 30, 1.0 }, ListCase { "FewOthers", 2, 30, 1.0 },
-                                           ListCase { "Many", 3, 300, 1.0 }, ListCase { "ManyFarUp", 4, 300, 2.9 }),
-                        ::testing::Bool()),
-    [] (const auto& info) { return std::get<0> (info.param).name + KernelPath::name (std::get<1> (info.param)); });
+                          ::testing::Combine (::testing::Values (ListCase { "Few", 1, 30, 1.0 }, ListCase { "FewOthers", 2, 30, 1.0 },
+                                                                 ListCase { "Many", 3, 300, 1.0 }, ListCase { "ManyFarUp", 4, 300, 2.9 }),
+                                              ::testing::Bool()),
+                          [] (const auto& info) { return std::get<0> (info.param).name + KernelPath::name (std::get<1> (info.param)); });
 
 TEST (RealtimeSynthesizer, NoteAfterManyNotesEqualsAFreshNote)
 {

@@ -19,8 +19,15 @@ struct WrapCase
 TEST (WrapPhase, MapsIntoHalfOpenInterval)
 {
     const WrapCase cases[] = {
-        { 0.0, 0.0 }, { 1.0, 1.0 }, { -1.0, -1.0 }, { pi, pi }, { -pi, pi },
-        { 3.0 * pi, pi }, { 2.0 * pi + 0.1, 0.1 }, { -7.0, 2.0 * pi - 7.0 }, { 100.0, 100.0 - 32.0 * pi },
+        { 0.0, 0.0 },
+        { 1.0, 1.0 },
+        { -1.0, -1.0 },
+        { pi, pi },
+        { -pi, pi },
+        { 3.0 * pi, pi },
+        { 2.0 * pi + 0.1, 0.1 },
+        { -7.0, 2.0 * pi - 7.0 },
+        { 100.0, 100.0 - 32.0 * pi },
     };
     for (const auto& c : cases)
         EXPECT_NEAR (Loris::wrapPi (c.x), c.expected, 1.0e-12) << "x = " << c.x;

@@ -99,9 +99,14 @@ struct AllocationCase
     std::size_t bytes;
 };
 
-void PrintTo (const AllocationCase& c, std::ostream* os) { *os << c.name; }
+void PrintTo (const AllocationCase& c, std::ostream* os)
+{
+    *os << c.name;
+}
 
-class Counting : public ::testing::TestWithParam<AllocationCase> {};
+class Counting : public ::testing::TestWithParam<AllocationCase>
+{
+};
 } // namespace
 
 TEST_P (Counting, SeesOneAllocationOfItsSizeAndOneFree)
@@ -117,12 +122,36 @@ TEST_P (Counting, SeesOneAllocationOfItsSizeAndOneFree)
 }
 
 INSTANTIATE_TEST_SUITE_P (HeapCounter, Counting,
-    ::testing::Values (
-        AllocationCase { "New", [] { auto object = std::make_unique<int> (1); sink = object.get(); }, sizeof (int) },
-        AllocationCase { "Vector", [] { std::vector<double> vector (10); sink = vector.data(); }, 10 * sizeof (double) },
-        AllocationCase { "Malloc", [] { void* block = std::malloc (64); sink = block; std::free (block); }, 64 },
-        AllocationCase { "JuceHeapBlock", [] { juce::HeapBlock<float> block (32); sink = block.get(); }, 32 * sizeof (float) }),
-    [] (const auto& test) { return test.param.name; });
+                          ::testing::Values (AllocationCase { "New",
+                                                              []
+                                                              {
+                                                                  auto object = std::make_unique<int> (1);
+                                                                  sink = object.get();
+                                                              },
+                                                              sizeof (int) },
+                                             AllocationCase { "Vector",
+                                                              []
+                                                              {
+                                                                  std::vector<double> vector (10);
+                                                                  sink = vector.data();
+                                                              },
+                                                              10 * sizeof (double) },
+                                             AllocationCase { "Malloc",
+                                                              []
+                                                              {
+                                                                  void* block = std::malloc (64);
+                                                                  sink = block;
+                                                                  std::free (block);
+                                                              },
+                                                              64 },
+                                             AllocationCase { "JuceHeapBlock",
+                                                              []
+                                                              {
+                                                                  juce::HeapBlock<float> block (32);
+                                                                  sink = block.get();
+                                                              },
+                                                              32 * sizeof (float) }),
+                          [] (const auto& test) { return test.param.name; });
 
 TEST (AudioThread, NeverAllocatesWhilePlayingRandomMidiWithAutomation)
 {
@@ -137,14 +166,15 @@ TEST (AudioThread, NeverAllocatesWhilePlayingRandomMidiWithAutomation)
     midi.ensureSize (8192);
     double loudest = 0.0;
 
-    std::thread requester ([&processor]
-    {
-        for (int n = 0; n < 30; ++n)
+    std::thread requester (
+        [&processor]
         {
-            processor.getParameterSet().set (static_cast<size_t> (n % 2), 100.0 + 10.0 * n, nullptr);
-            std::this_thread::sleep_for (std::chrono::milliseconds (3));
-        }
-    });
+            for (int n = 0; n < 30; ++n)
+            {
+                processor.getParameterSet().set (static_cast<size_t> (n % 2), 100.0 + 10.0 * n, nullptr);
+                std::this_thread::sleep_for (std::chrono::milliseconds (3));
+            }
+        });
 
     const int warmUp = 8;
     for (int block = 0; block < 6000; ++block)

@@ -75,9 +75,14 @@ struct RateCase
     bool installBeforePrepare;
 };
 
-void PrintTo (const RateCase& c, std::ostream* os) { *os << c.name; }
+void PrintTo (const RateCase& c, std::ostream* os)
+{
+    *os << c.name;
+}
 
-class HostRate : public ::testing::TestWithParam<RateCase> {};
+class HostRate : public ::testing::TestWithParam<RateCase>
+{
+};
 } // namespace
 
 TEST_P (HostRate, NotePlaysAtItsPitchForTheLengthOfTheSound)
@@ -101,13 +106,11 @@ TEST_P (HostRate, NotePlaysAtItsPitchForTheLengthOfTheSound)
 }
 
 INSTANTIATE_TEST_SUITE_P (Processor, HostRate,
-    ::testing::Values (
-        RateCase { "Rate44100", 44100.0, false },
-        RateCase { "Rate48000", 48000.0, false },
-        RateCase { "Rate96000", 96000.0, false },
-        RateCase { "Rate48000InstalledAt44100", 48000.0, true },
-        RateCase { "Rate96000InstalledAt44100", 96000.0, true }),
-    [] (const auto& test) { return test.param.name; });
+                          ::testing::Values (RateCase { "Rate44100", 44100.0, false }, RateCase { "Rate48000", 48000.0, false },
+                                             RateCase { "Rate96000", 96000.0, false },
+                                             RateCase { "Rate48000InstalledAt44100", 48000.0, true },
+                                             RateCase { "Rate96000InstalledAt44100", 96000.0, true }),
+                          [] (const auto& test) { return test.param.name; });
 
 TEST (Processor, NewHostRateMovesTheMasterListOntoItsSampleGrid)
 {
@@ -167,17 +170,18 @@ TEST (Processor, InstallsWhileAudioRunsLeaveTheLastSoundInEveryVoice)
     processor.prepareToPlay (48000.0, blockSize);
     std::atomic<bool> stop { false };
 
-    std::thread audio ([&]
-    {
-        juce::AudioBuffer<float> block (2, blockSize);
-        for (int n = 0; ! stop; ++n)
+    std::thread audio (
+        [&]
         {
-            juce::MidiBuffer midi;
-            midi.addEvent (juce::MidiMessage::noteOn (1, 48 + n % 40, (juce::uint8) 100), n % blockSize);
-            const juce::ScopedLock lock (processor.getCallbackLock());
-            processor.processBlock (block, midi);
-        }
-    });
+            juce::AudioBuffer<float> block (2, blockSize);
+            for (int n = 0; ! stop; ++n)
+            {
+                juce::MidiBuffer midi;
+                midi.addEvent (juce::MidiMessage::noteOn (1, 48 + n % 40, (juce::uint8) 100), n % blockSize);
+                const juce::ScopedLock lock (processor.getCallbackLock());
+                processor.processBlock (block, midi);
+            }
+        });
     for (double frequency : { 300.0, 500.0, 700.0, 900.0, 660.0 })
         processor.installPartials ({ steadyPartial (frequency, 0.5, 0.0, 0.5, 0.01) });
     stop = true;
@@ -225,17 +229,17 @@ namespace
 class StubDevice : public juce::AudioIODevice
 {
 public:
-    StubDevice (double sampleRate, int blockLength) : juce::AudioIODevice ("Stub", "Stub"), rate (sampleRate), block (blockLength) {}
+    StubDevice (double sampleRate, int blockLength) : juce::AudioIODevice ("Stub", "Stub"), rate (sampleRate), block (blockLength) { }
     juce::StringArray getOutputChannelNames() override { return { "L", "R" }; }
     juce::StringArray getInputChannelNames() override { return {}; }
     juce::Array<double> getAvailableSampleRates() override { return { rate }; }
     juce::Array<int> getAvailableBufferSizes() override { return { block }; }
     int getDefaultBufferSize() override { return block; }
     juce::String open (const juce::BigInteger&, const juce::BigInteger&, double, int) override { return {}; }
-    void close() override {}
+    void close() override { }
     bool isOpen() override { return true; }
-    void start (juce::AudioIODeviceCallback*) override {}
-    void stop() override {}
+    void start (juce::AudioIODeviceCallback*) override { }
+    void stop() override { }
     bool isPlaying() override { return true; }
     juce::String getLastError() override { return {}; }
     int getCurrentBufferSizeSamples() override { return block; }

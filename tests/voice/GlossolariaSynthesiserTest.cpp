@@ -34,9 +34,14 @@ struct StealCase
     bool inOneBlock;
 };
 
-void PrintTo (const StealCase& c, std::ostream* os) { *os << c.name; }
+void PrintTo (const StealCase& c, std::ostream* os)
+{
+    *os << c.name;
+}
 
-class Stealing : public ::testing::TestWithParam<StealCase> {};
+class Stealing : public ::testing::TestWithParam<StealCase>
+{
+};
 } // namespace
 
 TEST_P (Stealing, SeventeenthNoteTakesTheVoiceThatHasSoundedLongest)
@@ -58,12 +63,12 @@ TEST_P (Stealing, SeventeenthNoteTakesTheVoiceThatHasSoundedLongest)
     EXPECT_EQ (harness.soundingNotes(), expected);
 }
 
-INSTANTIATE_TEST_SUITE_P (Synthesiser, Stealing,
-    ::testing::Values (
-        StealCase { "LowestIsOldest", { 60, 61, 62, 63, 64, 65, 66, 67, 68, 69, 70, 71, 72, 73, 74, 75 }, 80, false },
-        StealCase { "HighestIsOldest", { 75, 74, 73, 72, 71, 70, 69, 68, 67, 66, 65, 64, 63, 62, 61, 60 }, 50, false },
-        StealCase { "MiddleIsOldest", { 67, 60, 75, 61, 74, 62, 73, 63, 72, 64, 71, 65, 70, 66, 69, 68 }, 90, false },
-        StealCase { "AllInOneBlock", { 60, 75, 61, 74, 62, 73, 63, 72, 64, 71, 65, 70, 66, 69, 67, 68 }, 40, true }),
+INSTANTIATE_TEST_SUITE_P (
+    Synthesiser, Stealing,
+    ::testing::Values (StealCase { "LowestIsOldest", { 60, 61, 62, 63, 64, 65, 66, 67, 68, 69, 70, 71, 72, 73, 74, 75 }, 80, false },
+                       StealCase { "HighestIsOldest", { 75, 74, 73, 72, 71, 70, 69, 68, 67, 66, 65, 64, 63, 62, 61, 60 }, 50, false },
+                       StealCase { "MiddleIsOldest", { 67, 60, 75, 61, 74, 62, 73, 63, 72, 64, 71, 65, 70, 66, 69, 68 }, 90, false },
+                       StealCase { "AllInOneBlock", { 60, 75, 61, 74, 62, 73, 63, 72, 64, 71, 65, 70, 66, 69, 67, 68 }, 40, true }),
     [] (const auto& test) { return test.param.name; });
 
 namespace
@@ -74,9 +79,14 @@ struct SplitCase
     std::vector<std::pair<int, int>> notes; // (position inside the first block, note)
 };
 
-void PrintTo (const SplitCase& c, std::ostream* os) { *os << c.name; }
+void PrintTo (const SplitCase& c, std::ostream* os)
+{
+    *os << c.name;
+}
 
-class BlockSplitting : public ::testing::TestWithParam<SplitCase> {};
+class BlockSplitting : public ::testing::TestWithParam<SplitCase>
+{
+};
 } // namespace
 
 TEST_P (BlockSplitting, NotesStartAtTheExactSampleOfTheirEvent)
@@ -106,11 +116,10 @@ TEST_P (BlockSplitting, NotesStartAtTheExactSampleOfTheirEvent)
 }
 
 INSTANTIATE_TEST_SUITE_P (Synthesiser, BlockSplitting,
-    ::testing::Values (
-        SplitCase { "OneNoteAt7", { { 7, 69 } } },
-        SplitCase { "NotesAt1And7", { { 1, 69 }, { 7, 76 } } },
-        SplitCase { "NotesAt3And4And40", { { 3, 81 }, { 4, 64 }, { 40, 69 } } }),
-    [] (const auto& test) { return test.param.name; });
+                          ::testing::Values (SplitCase { "OneNoteAt7", { { 7, 69 } } },
+                                             SplitCase { "NotesAt1And7", { { 1, 69 }, { 7, 76 } } },
+                                             SplitCase { "NotesAt3And4And40", { { 3, 81 }, { 4, 64 }, { 40, 69 } } }),
+                          [] (const auto& test) { return test.param.name; });
 
 namespace
 {
@@ -118,10 +127,10 @@ namespace
 struct CountingVoice : juce::SynthesiserVoice
 {
     bool canPlaySound (juce::SynthesiserSound*) override { return true; }
-    void startNote (int, float, juce::SynthesiserSound*, int) override {}
+    void startNote (int, float, juce::SynthesiserSound*, int) override { }
     void stopNote (float, bool) override { clearCurrentNote(); }
-    void pitchWheelMoved (int) override {}
-    void controllerMoved (int, int) override {}
+    void pitchWheelMoved (int) override { }
+    void controllerMoved (int, int) override { }
     void renderNextBlock (juce::AudioBuffer<float>&, int, int) override
     {
         ++rendered;

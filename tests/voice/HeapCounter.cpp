@@ -10,11 +10,11 @@
 
 extern "C"
 {
-void* __libc_malloc (std::size_t);
-void* __libc_calloc (std::size_t, std::size_t);
-void* __libc_realloc (void*, std::size_t);
-void* __libc_memalign (std::size_t, std::size_t);
-void __libc_free (void*);
+    void* __libc_malloc (std::size_t);
+    void* __libc_calloc (std::size_t, std::size_t);
+    void* __libc_realloc (void*, std::size_t);
+    void* __libc_memalign (std::size_t, std::size_t);
+    void __libc_free (void*);
 }
 
 namespace
@@ -79,11 +79,26 @@ void release (void* pointer) noexcept
 }
 } // namespace
 
-HeapCounter::HeapCounter() noexcept { counting = true; }
-HeapCounter::~HeapCounter() { counting = false; }
-long HeapCounter::allocations() noexcept { return allocationCount.load(); }
-long HeapCounter::frees() noexcept { return freeCount.load(); }
-std::size_t HeapCounter::bytes() noexcept { return byteCount.load(); }
+HeapCounter::HeapCounter() noexcept
+{
+    counting = true;
+}
+HeapCounter::~HeapCounter()
+{
+    counting = false;
+}
+long HeapCounter::allocations() noexcept
+{
+    return allocationCount.load();
+}
+long HeapCounter::frees() noexcept
+{
+    return freeCount.load();
+}
+std::size_t HeapCounter::bytes() noexcept
+{
+    return byteCount.load();
+}
 
 void HeapCounter::countOnlyCallersIn (std::uintptr_t begin, std::uintptr_t end) noexcept
 {
@@ -101,62 +116,98 @@ void HeapCounter::reset() noexcept
     byteCount = 0;
 }
 
-void* operator new (std::size_t size) { return allocate (size); }
-void* operator new[] (std::size_t size) { return allocate (size); }
-void* operator new (std::size_t size, std::align_val_t alignment) { return allocateAligned (size, alignment); }
-void* operator new[] (std::size_t size, std::align_val_t alignment) { return allocateAligned (size, alignment); }
-void operator delete (void* pointer) noexcept { release (pointer); }
-void operator delete[] (void* pointer) noexcept { release (pointer); }
-void operator delete (void* pointer, std::size_t) noexcept { release (pointer); }
-void operator delete[] (void* pointer, std::size_t) noexcept { release (pointer); }
-void operator delete (void* pointer, std::align_val_t) noexcept { release (pointer); }
-void operator delete[] (void* pointer, std::align_val_t) noexcept { release (pointer); }
-void operator delete (void* pointer, std::size_t, std::align_val_t) noexcept { release (pointer); }
-void operator delete[] (void* pointer, std::size_t, std::align_val_t) noexcept { release (pointer); }
+void* operator new (std::size_t size)
+{
+    return allocate (size);
+}
+void* operator new[] (std::size_t size)
+{
+    return allocate (size);
+}
+void* operator new (std::size_t size, std::align_val_t alignment)
+{
+    return allocateAligned (size, alignment);
+}
+void* operator new[] (std::size_t size, std::align_val_t alignment)
+{
+    return allocateAligned (size, alignment);
+}
+void operator delete (void* pointer) noexcept
+{
+    release (pointer);
+}
+void operator delete[] (void* pointer) noexcept
+{
+    release (pointer);
+}
+void operator delete (void* pointer, std::size_t) noexcept
+{
+    release (pointer);
+}
+void operator delete[] (void* pointer, std::size_t) noexcept
+{
+    release (pointer);
+}
+void operator delete (void* pointer, std::align_val_t) noexcept
+{
+    release (pointer);
+}
+void operator delete[] (void* pointer, std::align_val_t) noexcept
+{
+    release (pointer);
+}
+void operator delete (void* pointer, std::size_t, std::align_val_t) noexcept
+{
+    release (pointer);
+}
+void operator delete[] (void* pointer, std::size_t, std::align_val_t) noexcept
+{
+    release (pointer);
+}
 
 // JUCE's containers and buffers allocate with the C allocator, so it is counted as well.
 extern "C"
 {
-void* malloc (std::size_t size) noexcept
-{
-    countAllocation (size);
-    return __libc_malloc (size);
-}
+    void* malloc (std::size_t size) noexcept
+    {
+        countAllocation (size);
+        return __libc_malloc (size);
+    }
 
-void* calloc (std::size_t count, std::size_t size) noexcept
-{
-    countAllocation (count * size);
-    return __libc_calloc (count, size);
-}
+    void* calloc (std::size_t count, std::size_t size) noexcept
+    {
+        countAllocation (count * size);
+        return __libc_calloc (count, size);
+    }
 
-void* realloc (void* pointer, std::size_t size) noexcept
-{
-    countAllocation (size);
-    return __libc_realloc (pointer, size);
-}
+    void* realloc (void* pointer, std::size_t size) noexcept
+    {
+        countAllocation (size);
+        return __libc_realloc (pointer, size);
+    }
 
-void* memalign (std::size_t alignment, std::size_t size) noexcept
-{
-    countAllocation (size);
-    return __libc_memalign (alignment, size);
-}
+    void* memalign (std::size_t alignment, std::size_t size) noexcept
+    {
+        countAllocation (size);
+        return __libc_memalign (alignment, size);
+    }
 
-void* aligned_alloc (std::size_t alignment, std::size_t size) noexcept
-{
-    countAllocation (size);
-    return __libc_memalign (alignment, size);
-}
+    void* aligned_alloc (std::size_t alignment, std::size_t size) noexcept
+    {
+        countAllocation (size);
+        return __libc_memalign (alignment, size);
+    }
 
-int posix_memalign (void** result, std::size_t alignment, std::size_t size) noexcept
-{
-    countAllocation (size);
-    *result = __libc_memalign (alignment, size);
-    return *result != nullptr ? 0 : ENOMEM;
-}
+    int posix_memalign (void** result, std::size_t alignment, std::size_t size) noexcept
+    {
+        countAllocation (size);
+        *result = __libc_memalign (alignment, size);
+        return *result != nullptr ? 0 : ENOMEM;
+    }
 
-void free (void* pointer) noexcept
-{
-    countFree (pointer);
-    __libc_free (pointer);
-}
+    void free (void* pointer) noexcept
+    {
+        countFree (pointer);
+        __libc_free (pointer);
+    }
 }

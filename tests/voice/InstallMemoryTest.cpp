@@ -27,7 +27,7 @@ Loris::PartialList denseSound()
     return list;
 }
 
-template <typename Action>
+template<typename Action>
 std::size_t bytesAllocatedBy (Action&& action)
 {
     HeapCounter::reset();
@@ -44,9 +44,14 @@ struct InstallCase
     bool newHostRate; // counts the reinstall of a host rate change instead of the install
 };
 
-void PrintTo (const InstallCase& c, std::ostream* os) { *os << c.name; }
+void PrintTo (const InstallCase& c, std::ostream* os)
+{
+    *os << c.name;
+}
 
-class SharedSound : public ::testing::TestWithParam<InstallCase> {};
+class SharedSound : public ::testing::TestWithParam<InstallCase>
+{
+};
 } // namespace
 
 // One voice building the sound on its own is the yardstick: sixteen voices that each built their
@@ -77,6 +82,5 @@ TEST_P (SharedSound, AllocatesAboutOneVoicesBuildNotSixteen)
     EXPECT_EQ (processor.getPartials().size(), sound.size());
 }
 
-INSTANTIATE_TEST_SUITE_P (Processor, SharedSound,
-                          ::testing::Values (InstallCase { "Install", false }, InstallCase { "NewHostRate", true }),
+INSTANTIATE_TEST_SUITE_P (Processor, SharedSound, ::testing::Values (InstallCase { "Install", false }, InstallCase { "NewHostRate", true }),
                           [] (const auto& test) { return test.param.name; });

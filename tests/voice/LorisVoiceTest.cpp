@@ -54,9 +54,14 @@ struct TranspositionCase
     double expectedHz;
 };
 
-void PrintTo (const TranspositionCase& c, std::ostream* os) { *os << c.name; }
+void PrintTo (const TranspositionCase& c, std::ostream* os)
+{
+    *os << c.name;
+}
 
-class Transposition : public ::testing::TestWithParam<TranspositionCase> {};
+class Transposition : public ::testing::TestWithParam<TranspositionCase>
+{
+};
 } // namespace
 
 TEST_P (Transposition, PlaysTheSoundAtTheNoteFrequencyOverTheSamplePitch)
@@ -73,18 +78,19 @@ TEST_P (Transposition, PlaysTheSoundAtTheNoteFrequencyOverTheSamplePitch)
 }
 
 INSTANTIATE_TEST_SUITE_P (Voice, Transposition,
-    ::testing::Values (
-        TranspositionCase { "Note69At440", { 69 }, 440.0, 440.0 },
-        TranspositionCase { "Note81At440", { 81 }, 440.0, 880.0 },
-        TranspositionCase { "Note69At220", { 69 }, 220.0, 880.0 },
-        TranspositionCase { "Note81At220", { 81 }, 220.0, 1760.0 },
-        TranspositionCase { "Note57After81At440", { 81, 57 }, 440.0, 220.0 },
-        TranspositionCase { "Note81After57At220", { 57, 81 }, 220.0, 1760.0 }),
-    [] (const auto& test) { return test.param.name; });
+                          ::testing::Values (TranspositionCase { "Note69At440", { 69 }, 440.0, 440.0 },
+                                             TranspositionCase { "Note81At440", { 81 }, 440.0, 880.0 },
+                                             TranspositionCase { "Note69At220", { 69 }, 220.0, 880.0 },
+                                             TranspositionCase { "Note81At220", { 81 }, 220.0, 1760.0 },
+                                             TranspositionCase { "Note57After81At440", { 81, 57 }, 440.0, 220.0 },
+                                             TranspositionCase { "Note81After57At220", { 57, 81 }, 220.0, 1760.0 }),
+                          [] (const auto& test) { return test.param.name; });
 
 namespace
 {
-class Velocity : public ::testing::TestWithParam<float> {};
+class Velocity : public ::testing::TestWithParam<float>
+{
+};
 } // namespace
 
 TEST_P (Velocity, ScalesTheOutput)
@@ -138,13 +144,18 @@ struct ReleaseCase
 {
     std::string name;
     std::vector<int> noteOffs;
-    int hardStopAt;  // block start at which the voice is stopped without tail-off; -1 for none
+    int hardStopAt; // block start at which the voice is stopped without tail-off; -1 for none
     int expectedEnd; // first sample the voice no longer writes
 };
 
-void PrintTo (const ReleaseCase& c, std::ostream* os) { *os << c.name; }
+void PrintTo (const ReleaseCase& c, std::ostream* os)
+{
+    *os << c.name;
+}
 
-class Release : public ::testing::TestWithParam<ReleaseCase> {};
+class Release : public ::testing::TestWithParam<ReleaseCase>
+{
+};
 
 constexpr int releaseStart = 100;
 constexpr int releaseLength = 527; // gains 0.99^0 ... 0.99^526; 0.99^527 is the last above 0.005
@@ -186,12 +197,12 @@ TEST_P (Release, FadesByOnePercentPerSampleAndFreesTheVoiceWhereItEnds)
     EXPECT_FALSE (released.synth.getVoice (0)->isVoiceActive());
 }
 
-INSTANTIATE_TEST_SUITE_P (Voice, Release,
-    ::testing::Values (
-        ReleaseCase { "NoteOff", { releaseStart }, -1, releaseStart + releaseLength },
-        ReleaseCase { "SecondNoteOffDoesNotRestart", { releaseStart, 300 }, -1, releaseStart + releaseLength },
-        ReleaseCase { "ThirdNoteOffDoesNotRestart", { releaseStart, 150, 400 }, -1, releaseStart + releaseLength },
-        ReleaseCase { "StopWithoutTailOffEndsAtOnce", { releaseStart }, 192, 192 }),
+INSTANTIATE_TEST_SUITE_P (
+    Voice, Release,
+    ::testing::Values (ReleaseCase { "NoteOff", { releaseStart }, -1, releaseStart + releaseLength },
+                       ReleaseCase { "SecondNoteOffDoesNotRestart", { releaseStart, 300 }, -1, releaseStart + releaseLength },
+                       ReleaseCase { "ThirdNoteOffDoesNotRestart", { releaseStart, 150, 400 }, -1, releaseStart + releaseLength },
+                       ReleaseCase { "StopWithoutTailOffEndsAtOnce", { releaseStart }, 192, 192 }),
     [] (const auto& test) { return test.param.name; });
 
 TEST (Voice, HeldNoteIsSilentAfterTheSoundButKeepsItsVoice)
@@ -214,9 +225,14 @@ struct SilenceCase
     std::vector<Loris::PartialList> installs;
 };
 
-void PrintTo (const SilenceCase& c, std::ostream* os) { *os << c.name; }
+void PrintTo (const SilenceCase& c, std::ostream* os)
+{
+    *os << c.name;
+}
 
-class Silence : public ::testing::TestWithParam<SilenceCase> {};
+class Silence : public ::testing::TestWithParam<SilenceCase>
+{
+};
 } // namespace
 
 TEST_P (Silence, NotesWithoutPartialsPlayNothing)
@@ -233,11 +249,10 @@ TEST_P (Silence, NotesWithoutPartialsPlayNothing)
 }
 
 INSTANTIATE_TEST_SUITE_P (Voice, Silence,
-    ::testing::Values (
-        SilenceCase { "BeforeAnyInstall", {} },
-        SilenceCase { "AfterAnEmptyInstall", { Loris::PartialList {} } },
-        SilenceCase { "AfterASoundWasReplacedByNothing", { sine (440.0), Loris::PartialList {} } }),
-    [] (const auto& test) { return test.param.name; });
+                          ::testing::Values (SilenceCase { "BeforeAnyInstall", {} },
+                                             SilenceCase { "AfterAnEmptyInstall", { Loris::PartialList {} } },
+                                             SilenceCase { "AfterASoundWasReplacedByNothing", { sine (440.0), Loris::PartialList {} } }),
+                          [] (const auto& test) { return test.param.name; });
 
 TEST (Voice, ReinstallReplacesEveryPartial)
 {

@@ -48,17 +48,18 @@ void callAtOnce (const std::vector<std::function<void()>>& calls, const char* wh
     std::size_t returned = 0;
     std::vector<std::thread> threads;
     for (const auto& call : calls)
-        threads.emplace_back ([&, call]
-        {
+        threads.emplace_back (
+            [&, call]
             {
-                std::unique_lock<std::mutex> lock (mutex);
-                changed.wait (lock, [&] { return go; });
-            }
-            call();
-            const std::lock_guard<std::mutex> lock (mutex);
-            ++returned;
-            changed.notify_all();
-        });
+                {
+                    std::unique_lock<std::mutex> lock (mutex);
+                    changed.wait (lock, [&] { return go; });
+                }
+                call();
+                const std::lock_guard<std::mutex> lock (mutex);
+                ++returned;
+                changed.notify_all();
+            });
     {
         const std::lock_guard<std::mutex> lock (mutex);
         go = true;
@@ -114,11 +115,11 @@ public:
             juce::Thread::sleep (1);
     }
 
-    void setStatus (const juce::String&) override {}
+    void setStatus (const juce::String&) override { }
     bool askOkCancel (const juce::String&, const juce::String&) override { return false; }
     bool askAboutRestoredLongSample (const juce::String&, const juce::String&, const juce::String&) override { return false; }
-    void showWarning (const juce::String&, const juce::String&) override {}
-    void jobFinished() override {}
+    void showWarning (const juce::String&, const juce::String&) override { }
+    void jobFinished() override { }
 
     CompletionEvent firstHeld;
 
@@ -132,10 +133,8 @@ using partialmeasures::peakAmplitude;
 /** The mean frequency of the loudest partial; 0 without partials. */
 double loudestFrequency (const Loris::PartialList& partials)
 {
-    const auto loudest = std::max_element (partials.begin(), partials.end(), [] (const auto& a, const auto& b)
-    {
-        return peakAmplitude (a) < peakAmplitude (b);
-    });
+    const auto loudest = std::max_element (partials.begin(), partials.end(),
+                                           [] (const auto& a, const auto& b) { return peakAmplitude (a) < peakAmplitude (b); });
     return loudest == partials.end() ? 0.0 : meanFrequency (*loudest);
 }
 
@@ -183,15 +182,19 @@ protected:
         EXPECT_NEAR (loudestFrequency (processor.getPartials()), named->second, 2.0);
     }
 
-    const juce::File folder = juce::File::getSpecialLocation (juce::File::tempDirectory)
-                                  .getChildFile ("glossolaria-restore-test-" + juce::Uuid().toString());
+    const juce::File folder
+        = juce::File::getSpecialLocation (juce::File::tempDirectory).getChildFile ("glossolaria-restore-test-" + juce::Uuid().toString());
     std::map<std::string, double> frequencies;
 };
 
 // Several calls into one instance at once: tools/run-tsan.sh runs these under ThreadSanitizer.
-class ConcurrentRestore : public Restore {};
+class ConcurrentRestore : public Restore
+{
+};
 
-class HeadlessRestore : public Restore {};
+class HeadlessRestore : public Restore
+{
+};
 
 TEST_F (ConcurrentRestore, AllReturnWithTheSoundOfTheState)
 {
@@ -227,10 +230,12 @@ TEST_F (ConcurrentRestore, DuringTheEditorsAnalysisReturnsWithTheRestoredSound)
         ASSERT_TRUE (prompt.firstHeld.wait (callBoundMilliseconds));
         const auto state = stateOf (220.0);
         std::atomic<bool> returned { false };
-        std::thread host ([&] {
-            processor.setStateInformation (state.getData(), (int) state.getSize());
-            returned = true;
-        });
+        std::thread host (
+            [&]
+            {
+                processor.setStateInformation (state.getData(), (int) state.getSize());
+                returned = true;
+            });
         if (! pumpUntil ([&] { return returned.load(); }, callBoundMilliseconds))
             timedOut ("the restore did not return during the editor's analysis");
         host.join();
@@ -255,11 +260,13 @@ TEST_F (ConcurrentRestore, ReplacedByTheEditorsAnalysisReturnsWithItsOutcome)
         const auto state = stateOf (220.0);
         std::atomic<bool> returned { false };
         std::atomic<SampleAnalyzer::Outcome> outcomeOnReturn { SampleAnalyzer::Outcome::none };
-        std::thread host ([&] {
-            processor.setStateInformation (state.getData(), (int) state.getSize());
-            outcomeOnReturn = processor.lastAnalysisOutcome();
-            returned = true;
-        });
+        std::thread host (
+            [&]
+            {
+                processor.setStateInformation (state.getData(), (int) state.getSize());
+                outcomeOnReturn = processor.lastAnalysisOutcome();
+                returned = true;
+            });
         ASSERT_TRUE (prompt.firstHeld.wait (callBoundMilliseconds));
         analyseInTheEditor (processor, 330.0);
         if (! pumpUntil ([&] { return returned.load(); }, callBoundMilliseconds))

@@ -4,8 +4,7 @@
 
 #include <algorithm>
 
-VoiceHarness::VoiceHarness (int numVoices, double sampleRate, int size)
-    : blockSize (size)
+VoiceHarness::VoiceHarness (int numVoices, double sampleRate, int size) : blockSize (size)
 {
     synth.setCurrentPlaybackSampleRate (sampleRate);
     for (int index = 0; index < numVoices; ++index)

@@ -34,13 +34,21 @@ juce::Point<float> pointerDirection (float degrees)
     return { std::sin (radians), -std::cos (radians) };
 }
 
-juce::RectanglePlacement leftMiddle() { return juce::RectanglePlacement (juce::RectanglePlacement::xLeft | juce::RectanglePlacement::yMid); }
-juce::RectanglePlacement centred() { return juce::RectanglePlacement (juce::RectanglePlacement::centred); }
-juce::RectanglePlacement rightMiddle() { return juce::RectanglePlacement (juce::RectanglePlacement::xRight | juce::RectanglePlacement::yMid); }
+juce::RectanglePlacement leftMiddle()
+{
+    return juce::RectanglePlacement (juce::RectanglePlacement::xLeft | juce::RectanglePlacement::yMid);
+}
+juce::RectanglePlacement centred()
+{
+    return juce::RectanglePlacement (juce::RectanglePlacement::centred);
+}
+juce::RectanglePlacement rightMiddle()
+{
+    return juce::RectanglePlacement (juce::RectanglePlacement::xRight | juce::RectanglePlacement::yMid);
+}
 } // namespace
 
-ArtworkPainter::ArtworkPainter (juce::Typeface::Ptr typeface)
-    : face (std::move (typeface))
+ArtworkPainter::ArtworkPainter (juce::Typeface::Ptr typeface) : face (std::move (typeface))
 {
 }
 
@@ -85,8 +93,8 @@ void ArtworkPainter::drawPanel (juce::Graphics& g, juce::Rectangle<float> area) 
     g.fillRoundedRectangle (area.translated (0.0f, 1.0f), corner);
     g.setColour (panelColour);
     g.fillRoundedRectangle (area, corner);
-    g.setGradientFill (juce::ColourGradient (juce::Colours::black.withAlpha (0.22f), 0.0f, area.getY(),
-                                             juce::Colours::transparentBlack, 0.0f, area.getY() + 14.0f, false));
+    g.setGradientFill (juce::ColourGradient (juce::Colours::black.withAlpha (0.22f), 0.0f, area.getY(), juce::Colours::transparentBlack,
+                                             0.0f, area.getY() + 14.0f, false));
     g.fillRoundedRectangle (area, corner);
     g.setColour (juce::Colours::black.withAlpha (0.5f));
     g.drawRoundedRectangle (area.reduced (0.5f), corner, 1.0f);
@@ -95,9 +103,7 @@ void ArtworkPainter::drawPanel (juce::Graphics& g, juce::Rectangle<float> area) 
 void ArtworkPainter::drawCaptions (juce::Graphics& g) const
 {
     const auto caption = [&] (const char* text, juce::Rectangle<float> box, juce::RectanglePlacement placement)
-    {
-        Caption (face, text).draw (g, box, placement, captionColour);
-    };
+    { Caption (face, text).draw (g, box, placement, captionColour); };
     caption ("Source", { 30.0f, 26.0f, 60.0f, 11.0f }, leftMiddle());
     caption ("Select", { 210.0f, 26.0f, 60.0f, 11.0f }, leftMiddle());
     caption ("Analysis", { 30.0f, 103.0f, 80.0f, 13.0f }, leftMiddle());
@@ -136,8 +142,8 @@ juce::Image ArtworkPainter::knobBody() const
     juce::Path outer;
     outer.addEllipse (centre - 25.0f, centre - 25.0f, 50.0f, 50.0f);
     juce::DropShadow (juce::Colours::black.withAlpha (0.55f), 6, { 1, 3 }).drawForPath (g, outer);
-    g.setGradientFill (juce::ColourGradient (juce::Colour (0xffd8d8d8), centre - 20.0f, centre - 22.0f,
-                                             juce::Colour (0xff5c5c5c), centre + 18.0f, centre + 24.0f, false));
+    g.setGradientFill (juce::ColourGradient (juce::Colour (0xffd8d8d8), centre - 20.0f, centre - 22.0f, juce::Colour (0xff5c5c5c),
+                                             centre + 18.0f, centre + 24.0f, false));
     g.fillPath (outer);
     g.setColour (juce::Colour (0xff3c3c3c));
     g.strokePath (outer, juce::PathStrokeType (1.0f));
@@ -145,8 +151,8 @@ juce::Image ArtworkPainter::knobBody() const
     // The cap: a shallow dish, lit from the opposite side.
     juce::Path cap;
     cap.addEllipse (centre - 18.0f, centre - 18.0f, 36.0f, 36.0f);
-    g.setGradientFill (juce::ColourGradient (juce::Colour (0xff8a8a8a), centre - 14.0f, centre - 16.0f,
-                                             juce::Colour (0xffc4c4c4), centre + 12.0f, centre + 16.0f, false));
+    g.setGradientFill (juce::ColourGradient (juce::Colour (0xff8a8a8a), centre - 14.0f, centre - 16.0f, juce::Colour (0xffc4c4c4),
+                                             centre + 12.0f, centre + 16.0f, false));
     g.fillPath (cap);
     g.setColour (juce::Colours::black.withAlpha (0.35f));
     g.strokePath (cap, juce::PathStrokeType (1.0f));
@@ -181,13 +187,13 @@ juce::Image ArtworkPainter::pad (int width, int height, juce::Colour colour, boo
 
     juce::Path outline;
     outline.addRoundedRectangle (area, 5.0f);
-    const juce::DropShadow shadow (juce::Colours::black.withAlpha (pressed ? 0.4f : 0.55f),
-                                   pressed ? 2 : 5, pressed ? juce::Point<int> (0, 1) : juce::Point<int> (1, 3));
+    const juce::DropShadow shadow (juce::Colours::black.withAlpha (pressed ? 0.4f : 0.55f), pressed ? 2 : 5,
+                                   pressed ? juce::Point<int> (0, 1) : juce::Point<int> (1, 3));
     shadow.drawForPath (g, outline);
 
     const auto shade = pressed ? colour.darker (0.12f) : colour;
-    g.setGradientFill (juce::ColourGradient (shade.brighter (0.12f), 0.0f, area.getY(),
-                                             shade.darker (0.12f), 0.0f, area.getBottom(), false));
+    g.setGradientFill (
+        juce::ColourGradient (shade.brighter (0.12f), 0.0f, area.getY(), shade.darker (0.12f), 0.0f, area.getBottom(), false));
     g.fillPath (outline);
     g.setColour (juce::Colours::black.withAlpha (0.35f));
     g.strokePath (outline, juce::PathStrokeType (1.0f));
@@ -201,8 +207,7 @@ juce::Image ArtworkPainter::led (bool lit) const
     const juce::Rectangle<float> glass (4.0f, 4.0f, 16.0f, 16.0f);
     if (lit)
     {
-        g.setGradientFill (juce::ColourGradient (juce::Colour (0x702a8cff), 12.0f, 12.0f,
-                                                 juce::Colour (0x002a8cff), 12.0f, 0.0f, true));
+        g.setGradientFill (juce::ColourGradient (juce::Colour (0x702a8cff), 12.0f, 12.0f, juce::Colour (0x002a8cff), 12.0f, 0.0f, true));
         g.fillEllipse (0.0f, 0.0f, 24.0f, 24.0f);
     }
     const auto centreColour = lit ? juce::Colour (0xffd2ecff) : juce::Colour (0xff3a4250);

@@ -8,8 +8,8 @@ Caption::Caption (const juce::Typeface::Ptr& face, const juce::String& text)
     bounds = outline.getBounds();
 }
 
-void Caption::draw (juce::Graphics& g, juce::Rectangle<float> box, juce::RectanglePlacement placement,
-                    juce::Colour colour, int firstGlyph, int count) const
+void Caption::draw (juce::Graphics& g, juce::Rectangle<float> box, juce::RectanglePlacement placement, juce::Colour colour, int firstGlyph,
+                    int count) const
 {
     // The transform comes from the whole text, so parts drawn separately stay in line.
     const auto fit = placement.getTransformToFit (bounds, box);

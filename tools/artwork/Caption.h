@@ -12,8 +12,8 @@ public:
 
     /** Fills the glyphs from firstGlyph (up to count glyphs, -1 for all) fitted into box, keeping
         their proportions and placed as placement says. */
-    void draw (juce::Graphics& g, juce::Rectangle<float> box, juce::RectanglePlacement placement,
-               juce::Colour colour, int firstGlyph = 0, int count = -1) const;
+    void draw (juce::Graphics& g, juce::Rectangle<float> box, juce::RectanglePlacement placement, juce::Colour colour, int firstGlyph = 0,
+               int count = -1) const;
 
 private:
     mutable juce::GlyphArrangement glyphs; // its glyph accessor is not const

@@ -58,8 +58,9 @@ juce::Image AnalysisPlot::draw (const Loris::PartialList& partials, const juce::
                 highest = std::max (highest, point.frequency());
         }
 
-    const Frame frame { { 90.0f, 50.0f, width - 120.0f, height - 120.0f },
-                        end > 0.0 ? end : 1.0, 20.0, juce::jlimit (1000.0, 24000.0, highest * 1.25) };
+    const Frame frame {
+        { 90.0f, 50.0f, width - 120.0f, height - 120.0f }, end > 0.0 ? end : 1.0, 20.0, juce::jlimit (1000.0, 24000.0, highest * 1.25)
+    };
 
     juce::Image image (juce::Image::RGB, width, height, true);
     juce::Graphics g (image);

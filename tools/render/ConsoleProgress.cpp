@@ -15,8 +15,7 @@ ConsoleProgress::Style ConsoleProgress::styleFor (bool quiet)
     return isatty (STDERR_FILENO) ? Style::bar : Style::lines;
 }
 
-ConsoleProgress::ConsoleProgress (Style chosen)
-    : style (chosen)
+ConsoleProgress::ConsoleProgress (Style chosen) : style (chosen)
 {
 }
 
@@ -67,6 +66,6 @@ void ConsoleProgress::draw()
     const int filled = static_cast<int> (fraction * barWidth);
     const auto bar = juce::String::repeatedString ("#", filled) + juce::String::repeatedString (".", barWidth - filled);
     // Trailing spaces wipe what a longer previous line left behind.
-    std::cerr << "\r" << step << " [" << bar << "] " << juce::String (percent).paddedLeft (' ', 3) << "% "
-              << detail.paddedRight (' ', 24) << std::flush;
+    std::cerr << "\r" << step << " [" << bar << "] " << juce::String (percent).paddedLeft (' ', 3) << "% " << detail.paddedRight (' ', 24)
+              << std::flush;
 }

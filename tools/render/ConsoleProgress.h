@@ -7,7 +7,12 @@
 class ConsoleProgress
 {
 public:
-    enum class Style { quiet, lines, bar };
+    enum class Style
+    {
+        quiet,
+        lines,
+        bar
+    };
 
     /** Quiet when asked, a bar when stderr is a terminal, lines otherwise. */
     static Style styleFor (bool quiet);

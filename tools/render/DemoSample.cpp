@@ -11,14 +11,15 @@ constexpr double seconds = 2.0;
 // A vowel-like spectral envelope: two formant bumps over a gentle roll-off.
 double harmonicGain (double frequency)
 {
-    const auto bump = [frequency] (double centre, double width) {
+    const auto bump = [frequency] (double centre, double width)
+    {
         const double d = (frequency - centre) / width;
         return std::exp (-0.5 * d * d);
     };
     return 0.5 / std::sqrt (frequency / DemoSample::pitch) + bump (700.0, 150.0) + 0.6 * bump (1200.0, 200.0);
 }
 
-constexpr double vibratoRate = 5.2;   // Hz
+constexpr double vibratoRate = 5.2; // Hz
 constexpr double vibratoDepth = 0.006; // relative frequency deviation
 
 float sampleAt (int index)

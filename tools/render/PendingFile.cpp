@@ -1,7 +1,6 @@
 #include "PendingFile.h"
 
-PendingFile::PendingFile (const juce::File& file)
-    : destination (file)
+PendingFile::PendingFile (const juce::File& file) : destination (file)
 {
 }
 

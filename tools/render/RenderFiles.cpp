@@ -41,9 +41,8 @@ void RenderFiles::addInput (const juce::File& file, const juce::String& what)
 
 std::optional<juce::String> RenderFiles::findClash() const
 {
-    const auto clash = [] (const Named& output, const juce::String& what) {
-        return output.what + " " + output.file.getFullPathName() + " would overwrite " + what + "; choose another file";
-    };
+    const auto clash = [] (const Named& output, const juce::String& what)
+    { return output.what + " " + output.file.getFullPathName() + " would overwrite " + what + "; choose another file"; };
     for (auto output = outputs.begin(); output != outputs.end(); ++output)
     {
         for (const auto& input : inputs)

@@ -55,8 +55,8 @@ std::variant<juce::Array<int>, Error> noteList (const juce::String& text)
         return juce::String ("--notes needs at least one note");
     if (notes.size() > RenderOptions::mostNotes)
         return juce::String (notes.size()) + " notes would render " + juce::String (notes.size() + 3) + " s; at most "
-               + juce::String (RenderOptions::mostNotes) + " notes (" + juce::String (RenderOptions::longestRenderSeconds)
-               + " s) are rendered";
+            + juce::String (RenderOptions::mostNotes) + " notes (" + juce::String (RenderOptions::longestRenderSeconds)
+            + " s) are rendered";
     return notes;
 }
 
@@ -84,8 +84,10 @@ std::variant<RenderOptions, juce::String> RenderOptions::parse (const juce::Stri
     juce::File output, plot;
 
     using Handler = std::function<std::optional<Error> (const juce::String&)>;
-    const auto setNumber = [] (double& target, const char* name, double low, double high, const char* unit) {
-        return [&target, name, low, high, unit] (const juce::String& text) -> std::optional<Error> {
+    const auto setNumber = [] (double& target, const char* name, double low, double high, const char* unit)
+    {
+        return [&target, name, low, high, unit] (const juce::String& text) -> std::optional<Error>
+        {
             auto value = ranged (name, text, low, high, unit);
             if (auto* error = std::get_if<Error> (&value))
                 return *error;
@@ -93,8 +95,13 @@ std::variant<RenderOptions, juce::String> RenderOptions::parse (const juce::Stri
             return std::nullopt;
         };
     };
-    const auto setFile = [] (juce::File& target) {
-        return [&target] (const juce::String& text) -> std::optional<Error> { target = fileArgument (text); return std::nullopt; };
+    const auto setFile = [] (juce::File& target)
+    {
+        return [&target] (const juce::String& text) -> std::optional<Error>
+        {
+            target = fileArgument (text);
+            return std::nullopt;
+        };
     };
     double pitch = 0.0, resolution = 0.0, block = 0.0;
 
@@ -109,7 +116,9 @@ std::variant<RenderOptions, juce::String> RenderOptions::parse (const juce::Stri
         { "--resolution", setNumber (resolution, "--resolution", 30.0, 10000.0, " Hz") },
         { "--block", setNumber (block, "--block", 1.0, largestBlock, " samples") },
         { "--gain", setNumber (options.gainDb, "--gain", -largestGainDb, largestGainDb, " dB") },
-        { "--notes", [&] (const juce::String& text) -> std::optional<Error> {
+        { "--notes",
+          [&] (const juce::String& text) -> std::optional<Error>
+          {
               auto notes = noteList (text);
               if (auto* error = std::get_if<Error> (&notes))
                   return *error;
@@ -117,7 +126,9 @@ std::variant<RenderOptions, juce::String> RenderOptions::parse (const juce::Stri
               notesGiven = true;
               return std::nullopt;
           } },
-        { "--bits", [&] (const juce::String& text) -> std::optional<Error> {
+        { "--bits",
+          [&] (const juce::String& text) -> std::optional<Error>
+          {
               const std::map<juce::String, Bits> formats { { "16", Bits::int16 }, { "24", Bits::int24 }, { "32f", Bits::float32 } };
               const auto found = formats.find (text);
               if (found == formats.end())
@@ -126,9 +137,13 @@ std::variant<RenderOptions, juce::String> RenderOptions::parse (const juce::Stri
               return std::nullopt;
           } },
     };
-    const std::map<juce::String, bool*> flags { { "--help", &options.help }, { "-h", &options.help }, { "--demo", &options.demo },
-                                                { "--reverse", &options.reverse }, { "--allow-long", &options.allowLong },
-                                                { "--normalize", &options.normalize }, { "--quiet", &options.quiet } };
+    const std::map<juce::String, bool*> flags { { "--help", &options.help },
+                                                { "-h", &options.help },
+                                                { "--demo", &options.demo },
+                                                { "--reverse", &options.reverse },
+                                                { "--allow-long", &options.allowLong },
+                                                { "--normalize", &options.normalize },
+                                                { "--quiet", &options.quiet } };
 
     for (int i = 0; i < args.size(); ++i)
     {

@@ -1,7 +1,8 @@
 #include "RenderPrompt.h"
 
 RenderPrompt::RenderPrompt (ConsoleProgress& display, bool shouldLoadLongSamples)
-    : progress (display), loadLongSamples (shouldLoadLongSamples)
+    : progress (display),
+      loadLongSamples (shouldLoadLongSamples)
 {
 }
 

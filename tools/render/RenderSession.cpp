@@ -34,8 +34,7 @@ juce::String level (float magnitude)
 }
 } // namespace
 
-RenderSession::RenderSession (const RenderOptions& chosen)
-    : options (chosen), progress (ConsoleProgress::styleFor (chosen.quiet))
+RenderSession::RenderSession (const RenderOptions& chosen) : options (chosen), progress (ConsoleProgress::styleFor (chosen.quiet))
 {
     auto renderPrompt = std::make_unique<RenderPrompt> (progress, options.allowLong);
     prompt = renderPrompt.get();
@@ -46,8 +45,8 @@ RenderSession::~RenderSession() = default;
 
 std::optional<juce::String> RenderSession::run()
 {
-    for (const auto& step : { &RenderSession::openOutputs, &RenderSession::readScore, &RenderSession::prepareSample,
-                              &RenderSession::render })
+    for (const auto& step :
+         { &RenderSession::openOutputs, &RenderSession::readScore, &RenderSession::prepareSample, &RenderSession::render })
         if (auto failure = (this->*step)())
             return failure;
     return std::nullopt;
@@ -182,7 +181,7 @@ RenderSession::Failure RenderSession::checkSample (const juce::File& sample)
     const double seconds = static_cast<double> (reader->lengthInSamples) / reader->sampleRate;
     if (seconds > AnalysisPrompt::longSampleSeconds && ! options.allowLong)
         return "declined " + sample.getFullPathName() + " for its length: " + juce::String (seconds, 2) + " s is longer than "
-               + juce::String (AnalysisPrompt::longSampleSeconds) + " s (--allow-long loads it)";
+            + juce::String (AnalysisPrompt::longSampleSeconds) + " s (--allow-long loads it)";
     return std::nullopt;
 }
 
@@ -193,9 +192,8 @@ RenderSession::Failure RenderSession::render()
     ScorePlayer player (processor, options.rate, options.block);
     const bool played = player.play (
         *score, length,
-        [this] (const juce::AudioBuffer<float>& block, int count) {
-            return spool != nullptr ? spool->write (block, count) : wav->write (block, count);
-        },
+        [this] (const juce::AudioBuffer<float>& block, int count)
+        { return spool != nullptr ? spool->write (block, count) : wav->write (block, count); },
         [this] (double done) { progress.update (done); });
     progress.end();
     if (! played || ! normalize())
@@ -229,13 +227,13 @@ RenderSession::Failure RenderSession::writeExtras()
     if (plotFile != nullptr)
     {
         const auto& parameters = processor.getParameterSet();
-        const auto sampleName = options.demo ? juce::String ("The demo sample")
-                                             : juce::File (SampleChoice::samplePath (parameters)).getFileName();
+        const auto sampleName
+            = options.demo ? juce::String ("The demo sample") : juce::File (SampleChoice::samplePath (parameters)).getFileName();
         const bool reversed = parameters.get (InstrumentParameters::reverse).getValue() != 0.0;
         const auto title = sampleName + (reversed ? " reversed" : "") + ": pitch "
-                           + parameters.get (InstrumentParameters::samplePitch).getDisplayText() + ", resolution "
-                           + parameters.get (InstrumentParameters::frequencyResolution).getDisplayText() + ", "
-                           + juce::String ((int) processor.getPartials().size()) + " partials";
+            + parameters.get (InstrumentParameters::samplePitch).getDisplayText() + ", resolution "
+            + parameters.get (InstrumentParameters::frequencyResolution).getDisplayText() + ", "
+            + juce::String ((int) processor.getPartials().size()) + " partials";
         const auto png = AnalysisPlot::toPng (AnalysisPlot::draw (processor.getPartials(), title));
         plotFile->stream->write (png.getData(), png.getSize());
         if (auto error = plotFile->commit(); error.isNotEmpty())

@@ -5,8 +5,7 @@ namespace
 constexpr int replayBlock = 4096;
 }
 
-RenderSpool::RenderSpool (const juce::File& file, int channels)
-    : destination (file), numChannels (channels)
+RenderSpool::RenderSpool (const juce::File& file, int channels) : destination (file), numChannels (channels)
 {
 }
 

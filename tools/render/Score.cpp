@@ -58,7 +58,7 @@ std::variant<Score, juce::String> Score::fromMidiFile (const juce::File& file, d
     const double seconds = midi.getLastTimestamp();
     if (! (seconds <= longestSeconds))
         return file.getFullPathName() + " lasts " + juce::String (seconds, 1) + " s; at most " + juce::String (longestSeconds)
-               + " s are rendered";
+            + " s are rendered";
 
     Score score;
     bool hasNotes = false;
@@ -90,9 +90,11 @@ void Score::add (double seconds, double rate, const juce::MidiMessage& message)
 void Score::sort()
 {
     const auto rank = [] (const juce::MidiMessage& message) { return message.isNoteOff() ? 0 : message.isNoteOn() ? 2 : 1; };
-    std::stable_sort (events.begin(), events.end(), [rank] (const Event& a, const Event& b) {
-        if (a.position != b.position)
-            return a.position < b.position;
-        return rank (a.message) < rank (b.message);
-    });
+    std::stable_sort (events.begin(), events.end(),
+                      [rank] (const Event& a, const Event& b)
+                      {
+                          if (a.position != b.position)
+                              return a.position < b.position;
+                          return rank (a.message) < rank (b.message);
+                      });
 }

@@ -1,7 +1,9 @@
 #include "ScorePlayer.h"
 
 ScorePlayer::ScorePlayer (juce::AudioProcessor& audioProcessor, double rate, int samplesPerBlock)
-    : processor (audioProcessor), sampleRate (rate), blockSize (samplesPerBlock)
+    : processor (audioProcessor),
+      sampleRate (rate),
+      blockSize (samplesPerBlock)
 {
 }
 

@@ -3,7 +3,10 @@
 #include <algorithm>
 
 WavWriter::WavWriter (const juce::File& destination, double rate, int channels, int bits)
-    : file (destination), sampleRate (rate), numChannels (channels), bitsPerSample (bits)
+    : file (destination),
+      sampleRate (rate),
+      numChannels (channels),
+      bitsPerSample (bits)
 {
 }
 
@@ -11,8 +14,7 @@ juce::String WavWriter::open()
 {
     if (auto error = file.open(); error.isNotEmpty())
         return error;
-    writer.reset (juce::WavAudioFormat().createWriterFor (file.stream.get(), sampleRate, (unsigned int) numChannels,
-                                                          bitsPerSample, {}, 0));
+    writer.reset (juce::WavAudioFormat().createWriterFor (file.stream.get(), sampleRate, (unsigned int) numChannels, bitsPerSample, {}, 0));
     if (writer == nullptr)
         return "cannot write " + file.getDestination().getFullPathName() + " as a " + juce::String (bitsPerSample) + "-bit WAV file";
     file.stream.release(); // the writer owns it now

@@ -5,11 +5,11 @@
 
 struct fxBank
 {
-    int chunkMagic;    // 'CcnK'
-    int byteSize;      // size of the rest of the record
-    int fxMagic;       // 'FBCh' for a bank stored as one chunk
+    int chunkMagic; // 'CcnK'
+    int byteSize; // size of the rest of the record
+    int fxMagic; // 'FBCh' for a bank stored as one chunk
     int version;
-    int fxID;          // plug-in unique ID
+    int fxID; // plug-in unique ID
     int fxVersion;
     int numPrograms;
     char future[128];
