@@ -35,7 +35,9 @@ set(CMAKE_FIND_ROOT_PATH_MODE_LIBRARY ONLY)
 set(CMAKE_FIND_ROOT_PATH_MODE_INCLUDE ONLY)
 set(CMAKE_FIND_ROOT_PATH_MODE_PACKAGE ONLY)
 
-# pkg-config sees only the cross-built libraries, never the host's.
+# pkg-config sees only the cross-built libraries, never the host's, and, as they are static,
+# names what each needs in turn (its private requirements too).
+set(PKG_CONFIG_ARGN --static CACHE STRING "Arguments to supply to pkg-config")
 set(ENV{PKG_CONFIG_LIBDIR} "${GLOSSOLARIA_WINDOWS_DEPS}/lib/pkgconfig")
 set(ENV{PKG_CONFIG_PATH} "")
 set(ENV{PKG_CONFIG_SYSROOT_DIR} "")
