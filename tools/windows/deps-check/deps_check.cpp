@@ -33,8 +33,8 @@ void checkZlib()
     uLongf packedSize = sizeof (packed);
     uLongf unpackedSize = sizeof (unpacked);
     const bool ok = compress (packed, &packedSize, reinterpret_cast<const Bytef*> (text), sizeof (text)) == Z_OK
-                    && uncompress (unpacked, &unpackedSize, packed, packedSize) == Z_OK
-                    && unpackedSize == sizeof (text) && std::memcmp (unpacked, text, sizeof (text)) == 0;
+        && uncompress (unpacked, &unpackedSize, packed, packedSize) == Z_OK && unpackedSize == sizeof (text)
+        && std::memcmp (unpacked, text, sizeof (text)) == 0;
     report ("zlib", ok, zlibVersion());
 }
 
@@ -62,8 +62,7 @@ void checkJpeg()
 void checkFlac()
 {
     FLAC__StreamDecoder* decoder = FLAC__stream_decoder_new();
-    const bool ok = decoder != nullptr
-                    && FLAC__stream_decoder_get_state (decoder) == FLAC__STREAM_DECODER_UNINITIALIZED;
+    const bool ok = decoder != nullptr && FLAC__stream_decoder_get_state (decoder) == FLAC__STREAM_DECODER_UNINITIALIZED;
     report ("FLAC", ok, FLAC__VERSION_STRING);
     FLAC__stream_decoder_delete (decoder);
 }
@@ -76,7 +75,10 @@ void checkOgg()
     ogg_stream_clear (&stream);
 }
 
-size_t readNothing (void*, size_t, size_t, void*) { return 0; }
+size_t readNothing (void*, size_t, size_t, void*)
+{
+    return 0;
+}
 
 void checkVorbis()
 {
