@@ -5,18 +5,9 @@
 # Usage: tools/windows/build-deps.sh x86_64|i686
 set -euo pipefail
 
-usage() {
-  echo "usage: $0 x86_64|i686" >&2
-  exit 2
-}
-[ $# -eq 1 ] || usage
-arch=$1
-case "$arch" in x86_64 | i686) ;; *) usage ;; esac
-
-repo=$(cd "$(dirname "$0")/../.." && pwd)
+source "$(dirname "$0")/arch.sh"
 toolchain=$repo/cmake/toolchains/mingw-w64-$arch.cmake
 triplet=$arch-w64-mingw32
-root=${GLOSSOLARIA_WINDOWS_ROOT:-$HOME/.cache/glossolaria-windows}
 prefix=$root/$arch/prefix
 work=$root/$arch/work
 downloads=$root/sources

@@ -4,16 +4,7 @@
 # Usage: tools/windows/check-deps.sh x86_64|i686
 set -euo pipefail
 
-usage() {
-  echo "usage: $0 x86_64|i686" >&2
-  exit 2
-}
-[ $# -eq 1 ] || usage
-arch=$1
-case "$arch" in x86_64 | i686) ;; *) usage ;; esac
-
-repo=$(cd "$(dirname "$0")/../.." && pwd)
-root=${GLOSSOLARIA_WINDOWS_ROOT:-$HOME/.cache/glossolaria-windows}
+source "$(dirname "$0")/arch.sh"
 build=$root/$arch/deps-check
 program=$build/deps-check.exe
 # What any Windows installation has; the GCC runtime and the libraries must be linked in.
