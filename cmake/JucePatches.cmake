@@ -132,11 +132,16 @@ function(glossolaria_patch_lv2_wrapper)
   glossolaria_patch_plugin_client(LV2 LV2/juce_LV2_Client.cpp "lv2-metadata.patch;lv2-parameters.patch")
 endfunction()
 
+# The VST2 effect's version and the vendor version: the version code read digit group by digit
+# group (102 for 1.0.2), where JUCE 7 hands hosts the code itself (65538).
+function(glossolaria_patch_vst2_wrapper)
+  glossolaria_patch_plugin_client(VST VST/juce_VST_Wrapper.cpp vst2-version.patch)
+endfunction()
+
 # On Linux, JUCE's plug-in message thread looks for messages every millisecond and opens the X
 # display when it starts (linux-message-thread.patch). The VST3 and VST2 wrappers find the header
 # beside their copies; the LV2 one names it by module path.
 function(glossolaria_patch_message_thread)
-  glossolaria_patch_plugin_client(VST VST/juce_VST_Wrapper.cpp "")
   glossolaria_patched_copy(juce_audio_plugin_client/utility/juce_LinuxMessageThread.h linux-message-thread.patch)
   target_include_directories(Glossolaria_LV2 BEFORE PRIVATE "${GLOSSOLARIA_JUCE_OVERLAY}")
 endfunction()

@@ -82,9 +82,9 @@ TEST_F (Vst2Entry, DescribesTheInstrument)
     EXPECT_EQ (text (effGetVendorString), "Harrowgate Labs");
     EXPECT_EQ (call (effGetPlugCategory), kPlugCategSynth);
     EXPECT_EQ (call (effGetVstVersion), 2400);
-    // Hosts (JUCE's among them) read 0x10002 as version 1.0.2; a decimal 102 would read as 0.1.0.2.
-    EXPECT_EQ (call (effGetVendorVersion), 0x10002);
-    EXPECT_EQ (effect->version, 0x10002);
+    // The version code 0x10002 (1.0.2) read digit group by digit group.
+    EXPECT_EQ (call (effGetVendorVersion), 102);
+    EXPECT_EQ (effect->version, 102);
 }
 
 TEST_F (Vst2Entry, AnswersCanDoQueriesExactly)
