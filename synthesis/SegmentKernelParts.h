@@ -23,12 +23,7 @@ constexpr float c4 = 1.0f / 40320.0f;
 constexpr float c5 = -1.0f / 3628800.0f;
 constexpr float c6 = 1.0f / 479001600.0f;
 
-// Nearest integer, ties to even, for |x| < 2^51: plain arithmetic, which vectorises without SSE4.1.
-inline double roundedToInteger (double x) noexcept
-{
-    constexpr double shifter = 6755399441055744.0; // 1.5 * 2^52
-    return (x + shifter) - shifter;
-}
+using Loris::roundedToInteger;
 
 // The phase less its nearest whole number of turns, in [-pi, pi]: how the kernels wrap. It agrees with
 // Loris::wrapPi except where the phase is an odd multiple of pi to within a rounding, and gives -pi there
