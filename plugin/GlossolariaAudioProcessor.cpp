@@ -1,6 +1,5 @@
 #include "GlossolariaAudioProcessor.h"
 
-#include "analysis/SampleChoice.h"
 #include "gui/CreateResourceCache.h"
 #include "gui/GlossolariaAudioProcessorEditor.h"
 #include "gui/ProgressWindowPrompt.h"
@@ -110,11 +109,12 @@ void GlossolariaAudioProcessor::analyze (bool fromSavedState, std::unique_lock<s
 
 SampleAnalyzer::Settings GlossolariaAudioProcessor::currentSettings (bool fromSavedState) const
 {
+    const auto current = AnalysisSettings::of (parameterSet);
     SampleAnalyzer::Settings settings;
-    settings.filePath = SampleChoice::samplePath (parameterSet);
-    settings.frequencyResolution = parameterSet.get (InstrumentParameters::frequencyResolution).getValue();
+    settings.filePath = current.filePath;
+    settings.frequencyResolution = current.frequencyResolution;
     settings.samplePitch = currentSamplePitch();
-    settings.reverse = parameterSet.get (InstrumentParameters::reverse).getValue() != 0.0;
+    settings.reverse = current.reverse;
     settings.fromSavedState = fromSavedState;
     return settings;
 }
