@@ -2,6 +2,14 @@
 
 # The patches in cmake/juce-patches are made against this JUCE's wrappers, so no other version is taken.
 set(GLOSSOLARIA_JUCE_VERSION 7.0.5)
+# A cross build takes the build machine's JUCE: its modules are sources, and its juceaide runs here.
+if(CMAKE_CROSSCOMPILING AND NOT JUCE_DIR)
+  file(GLOB host_juce_dirs LIST_DIRECTORIES true "/usr/lib/*/cmake/JUCE-${GLOSSOLARIA_JUCE_VERSION}")
+  if(host_juce_dirs)
+    list(GET host_juce_dirs 0 first_host_juce_dir)
+    set(JUCE_DIR "${first_host_juce_dir}" CACHE PATH "Folder of JUCE's JUCEConfig.cmake")
+  endif()
+endif()
 find_package(JUCE ${GLOSSOLARIA_JUCE_VERSION} EXACT CONFIG QUIET)
 if(NOT JUCE_FOUND)
   set(juce_candidates "")
