@@ -133,9 +133,11 @@ function(glossolaria_patch_lv2_wrapper)
 endfunction()
 
 # The VST2 effect's version and the vendor version: the version code read digit group by digit
-# group (102 for 1.0.2), where JUCE 7 hands hosts the code itself (65538).
+# group (102 for 1.0.2), where JUCE 7 hands hosts the code itself (65538) (vst2-version.patch).
+# On Windows both wrappers define DllMain, so a DLL that is both plug-in kinds could not link
+# (vst2-windows-dllmain.patch).
 function(glossolaria_patch_vst2_wrapper)
-  glossolaria_patch_plugin_client(VST VST/juce_VST_Wrapper.cpp vst2-version.patch)
+  glossolaria_patch_plugin_client(VST VST/juce_VST_Wrapper.cpp "vst2-version.patch;vst2-windows-dllmain.patch")
 endfunction()
 
 # On Linux, JUCE's plug-in message thread looks for messages every millisecond and opens the X

@@ -10,12 +10,6 @@ set(CMAKE_C_COMPILER ${_glossolaria_triplet}-gcc-posix)
 set(CMAKE_CXX_COMPILER ${_glossolaria_triplet}-g++-posix)
 set(CMAKE_RC_COMPILER ${_glossolaria_triplet}-windres)
 
-# The GCC runtime, libstdc++ and winpthread go into each program and DLL,
-# so that a plug-in needs nothing beside it on the user's machine.
-set(CMAKE_EXE_LINKER_FLAGS_INIT -static)
-set(CMAKE_SHARED_LINKER_FLAGS_INIT -static)
-set(CMAKE_MODULE_LINKER_FLAGS_INIT -static)
-
 # The libraries Debian ships only for Linux, cross-built by tools/windows/build-deps.sh.
 if(DEFINED ENV{GLOSSOLARIA_WINDOWS_ROOT})
   set(_glossolaria_deps_root "$ENV{GLOSSOLARIA_WINDOWS_ROOT}")
@@ -25,6 +19,14 @@ endif()
 set(GLOSSOLARIA_WINDOWS_DEPS "${_glossolaria_deps_root}/${GLOSSOLARIA_MINGW_ARCH}/prefix"
     CACHE PATH "Prefix of the cross-built libraries (tools/windows/build-deps.sh)")
 list(APPEND CMAKE_TRY_COMPILE_PLATFORM_VARIABLES GLOSSOLARIA_WINDOWS_DEPS)
+
+# The GCC runtime, libstdc++ and winpthread go into each program and DLL,
+# so that a plug-in needs nothing beside it on the user's machine. JUCE names zlib by its bare
+# name among the Windows libraries, so the prefix is a library folder for every link.
+set(_glossolaria_link_flags "-static -L${GLOSSOLARIA_WINDOWS_DEPS}/lib")
+set(CMAKE_EXE_LINKER_FLAGS_INIT "${_glossolaria_link_flags}")
+set(CMAKE_SHARED_LINKER_FLAGS_INIT "${_glossolaria_link_flags}")
+set(CMAKE_MODULE_LINKER_FLAGS_INIT "${_glossolaria_link_flags}")
 
 # Libraries, headers and packages come only from the MinGW sysroot and that prefix; programs from the host.
 set(CMAKE_FIND_ROOT_PATH /usr/${_glossolaria_triplet} "${GLOSSOLARIA_WINDOWS_DEPS}")

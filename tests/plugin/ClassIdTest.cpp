@@ -21,10 +21,19 @@ TEST (Vst3ClassId, FollowsTheVst2CompatibleRule)
         EXPECT_EQ (Vst3ClassId::text (c.kind, code, c.name), c.text) << c.name;
 }
 
-TEST (Vst3ClassId, BytesSpellTheTextInOrder)
+// The VST3 SDK keeps a class ID's bytes in text order, except on Windows, where a class ID is a
+// COM GUID whose first three fields (4, 2 and 2 bytes) are stored little-endian.
+TEST (Vst3ClassId, BytesAreTheTextInThePlatformsOrder)
 {
-    const auto id = Vst3ClassId::bytes (Vst3ClassId::component);
-    EXPECT_EQ (id[0], 0x56);
-    EXPECT_EQ (id[2], 0x54);
-    EXPECT_EQ (id[15], 0x72);
+#if JUCE_WINDOWS
+    const char* expected[] = { "51545356747667786C6F73736F6C6172", "51455356747667786C6F73736F6C6172" };
+#else
+    const char* expected[] = { "56535451767478676C6F73736F6C6172", "56534551767478676C6F73736F6C6172" };
+#endif
+    const char kinds[] = { Vst3ClassId::component, Vst3ClassId::controller };
+    for (size_t i = 0; i < 2; ++i)
+    {
+        const auto id = Vst3ClassId::bytes (kinds[i]);
+        EXPECT_EQ (juce::String::toHexString (id.data(), (int) id.size(), 0).toUpperCase(), expected[i]) << kinds[i];
+    }
 }

@@ -131,6 +131,12 @@ build_libpng1.6() {
 build_libjpeg-turbo() {
   # No SIMD: it needs the NASM assembler, and decoding JPEG images is on no path that matters here.
   cmake_package "$1" "$2" -DENABLE_SHARED=OFF -DENABLE_STATIC=ON -DWITH_TURBOJPEG=OFF -DWITH_SIMD=OFF
+  # JUCE's JPEG reader asks for the library's internals, as Debian's libjpeg-dev installs them.
+  step install -m 644 "$1/jpegint.h" "$prefix/include/"
+  # JUCE includes jpeglib.h inside a namespace of its own, after the Windows headers have declared
+  # the same `boolean` type; jconfig.h would then leave it out of that namespace. Declaring a
+  # typedef twice to the same type is allowed, so the guard goes.
+  step sed -i '/^#ifndef __RPCNDR_H__/,/^#endif/{/^#/d}' "$prefix/include/jconfig.h"
 }
 
 build_fftw3() {
