@@ -1,11 +1,41 @@
 #include "WakeSignal.h"
 
-#include <cerrno>
 #include <system_error>
+
+#ifdef _WIN32
+#include <windows.h>
+
+#include <climits>
+#else
+#include <cerrno>
+#endif
 
 namespace veldrin
 {
 
+#ifdef _WIN32
+WakeSignal::WakeSignal()
+    : semaphore (CreateSemaphoreW (nullptr, 0, LONG_MAX, nullptr))
+{
+    if (semaphore == nullptr)
+        throw std::system_error (static_cast<int> (GetLastError()), std::system_category(), "CreateSemaphore");
+}
+
+WakeSignal::~WakeSignal()
+{
+    CloseHandle (semaphore);
+}
+
+void WakeSignal::notify() noexcept
+{
+    ReleaseSemaphore (semaphore, 1, nullptr);
+}
+
+void WakeSignal::wait() noexcept
+{
+    WaitForSingleObject (semaphore, INFINITE);
+}
+#else
 WakeSignal::WakeSignal()
 {
     if (sem_init (&semaphore, 0, 0) != 0)
@@ -28,5 +58,6 @@ void WakeSignal::wait() noexcept
     {
     }
 }
+#endif
 
 } // namespace veldrin

@@ -1,6 +1,8 @@
 #pragma once
 
+#ifndef _WIN32
 #include <semaphore.h>
+#endif
 
 namespace veldrin
 {
@@ -23,7 +25,12 @@ public:
     void wait() noexcept;
 
 private:
+#ifdef _WIN32
+    // The kernel's semaphore: winpthreads' sem_post takes a mutex. A HANDLE, kept from <windows.h>.
+    void* semaphore;
+#else
     sem_t semaphore;
+#endif
 };
 
 } // namespace veldrin

@@ -14,6 +14,7 @@ void PrintTo (const GoldenCase& c, std::ostream* os)
 
 namespace
 {
+constexpr double pi = 3.14159265358979323846;
 constexpr double timeTolerance = 1.0e-9;
 constexpr double amplitudeTolerance = 1.0e-9;
 constexpr double frequencyTolerance = 1.0e-5;
@@ -27,7 +28,7 @@ constexpr double maxBranchCutShare = 0.01;
 
 double phaseDistance (double a, double b)
 {
-    const double d = std::remainder (a - b, 2.0 * M_PI);
+    const double d = std::remainder (a - b, 2.0 * pi);
     return std::abs (d);
 }
 

@@ -1,0 +1,22 @@
+# GoogleTest for the tests. Natively the system's package; a cross build compiles Debian's
+# googletest sources for the target, as static gtest and gtest_main under the same target names.
+if(NOT CMAKE_CROSSCOMPILING)
+  find_package(GTest REQUIRED)
+  return()
+endif()
+
+set(GLOSSOLARIA_GOOGLETEST_SOURCE /usr/src/googletest CACHE PATH "GoogleTest sources for cross builds")
+if(NOT EXISTS "${GLOSSOLARIA_GOOGLETEST_SOURCE}/CMakeLists.txt")
+  message(FATAL_ERROR "No GoogleTest sources at ${GLOSSOLARIA_GOOGLETEST_SOURCE} (Debian package googletest)")
+endif()
+block(SCOPE_FOR VARIABLES)
+  set(BUILD_GMOCK OFF)
+  set(INSTALL_GTEST OFF)
+  set(BUILD_SHARED_LIBS OFF)
+  add_subdirectory("${GLOSSOLARIA_GOOGLETEST_SOURCE}" "${CMAKE_BINARY_DIR}/googletest" EXCLUDE_FROM_ALL SYSTEM)
+endblock()
+foreach(lib gtest gtest_main)
+  if(NOT TARGET GTest::${lib})
+    add_library(GTest::${lib} ALIAS ${lib})
+  endif()
+endforeach()
