@@ -70,4 +70,5 @@ function(glossolaria_add_windows_plugin)
     COMMAND ${CMAKE_COMMAND} -E make_directory "${bundle}"
     COMMAND ${CMAKE_COMMAND} -E copy "$<TARGET_FILE:${target}>" "${bundle}/Glossolaria.vst3"
     VERBATIM)
+  set_target_properties(${target} PROPERTIES GLOSSOLARIA_VST3_BUNDLE_FILE "${bundle}/Glossolaria.vst3")
 endfunction()
