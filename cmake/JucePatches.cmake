@@ -142,8 +142,10 @@ endfunction()
 
 # On Linux, JUCE's plug-in message thread looks for messages every millisecond and opens the X
 # display when it starts (linux-message-thread.patch). The VST3 and VST2 wrappers find the header
-# beside their copies; the LV2 one names it by module path.
+# beside their copies (and include it on every platform); the LV2 one names it by module path.
 function(glossolaria_patch_message_thread)
   glossolaria_patched_copy(juce_audio_plugin_client/utility/juce_LinuxMessageThread.h linux-message-thread.patch)
-  target_include_directories(Glossolaria_LV2 BEFORE PRIVATE "${GLOSSOLARIA_JUCE_OVERLAY}")
+  if(TARGET Glossolaria_LV2)
+    target_include_directories(Glossolaria_LV2 BEFORE PRIVATE "${GLOSSOLARIA_JUCE_OVERLAY}")
+  endif()
 endfunction()

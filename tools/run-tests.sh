@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Builds everything and runs every test: the parameter framework under
 # ThreadSanitizer, lv2info on the LV2 bundle, the unit, golden, host and real-host tests, the
-# plug-in again with Clang, then two minutes of fuzzing per target under AddressSanitizer and UndefinedBehaviorSanitizer.
+# plug-in again with Clang, the Windows files (64-bit tested under Wine, 32-bit built and
+# inspected), then two minutes of fuzzing per target under AddressSanitizer and UndefinedBehaviorSanitizer.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 source tools/env.sh
@@ -23,5 +24,12 @@ ctest --test-dir build --output-on-failure -j"$JOBS"
 CC=clang CXX=clang++ cmake -S . -B build-clang -G Ninja -DCMAKE_BUILD_TYPE=Release \
   -DGLOSSOLARIA_BUILD_TESTS=OFF -DGLOSSOLARIA_BUILD_BENCHMARKS=OFF
 cmake --build build-clang -j"$JOBS"
+
+# The Windows files, cross-built; the 64-bit tests run under Wine.
+windows_started=$SECONDS
+tools/windows/build.sh all
+cmake --build build-win64 -j"$JOBS"
+ctest --test-dir build-win64 --output-on-failure -j"$JOBS"
+echo "Windows: built and tested in $((SECONDS - windows_started)) s"
 
 tools/run-fuzz.sh --ci
