@@ -149,3 +149,27 @@ function(glossolaria_patch_message_thread)
     target_include_directories(Glossolaria_LV2 BEFORE PRIVATE "${GLOSSOLARIA_JUCE_OVERLAY}")
   endif()
 endfunction()
+
+# Builds JUCE's <module> from the overlay, where <file> (relative to the module) is a copy with the
+# list <patches> applied and every other file of the module is a link to JUCE's own: the module's
+# unit includes its files by relative path, so only a unit in the overlay reaches the copy. Every
+# target that uses the module compiles the overlay's unit.
+function(glossolaria_patch_module_file module file patches)
+  glossolaria_patched_copy("${module}/${file}" "${patches}")
+  set(module_dir "${JUCE_MODULES_DIR}/${module}")
+  file(GLOB_RECURSE module_files LIST_DIRECTORIES false RELATIVE "${module_dir}" "${module_dir}/*")
+  list(REMOVE_ITEM module_files "${file}")
+  foreach(module_file IN LISTS module_files)
+    glossolaria_link_file("${module_dir}/${module_file}" "${GLOSSOLARIA_JUCE_OVERLAY}/${module}/${module_file}")
+  endforeach()
+
+  get_target_property(sources ${module} INTERFACE_SOURCES)
+  list(TRANSFORM sources REPLACE "^${module_dir}/" "${GLOSSOLARIA_JUCE_OVERLAY}/${module}/")
+  set_property(TARGET ${module} PROPERTY INTERFACE_SOURCES "${sources}")
+endfunction()
+
+# On Windows JUCE's GUI module waits for each display's vertical blank through DXGI and uses the
+# DXGI factory without checking that it was made (windows-dxgi-factory.patch).
+function(glossolaria_patch_windows_displays)
+  glossolaria_patch_module_file(juce_gui_basics native/juce_win32_Windowing.cpp windows-dxgi-factory.patch)
+endfunction()

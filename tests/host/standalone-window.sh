@@ -11,6 +11,10 @@ trap 'rm -rf "$home"' EXIT
 
 if [[ $app == *.exe ]]; then
   wine_run=$(cd "$(dirname "$0")/../../tools/windows" && pwd)/wine-run.sh
+  # A Wine prefix of its own: Wine's desktop process stays tied to the display it first used,
+  # which goes away with this test, so no other test may share it, and it ends with the test.
+  export WINEPREFIX=$HOME/.cache/glossolaria-wine/x86_64-display
+  trap '/usr/lib/wine/wineserver -k 2>/dev/null; rm -rf "$home"' EXIT
   openbox >/dev/null 2>&1 &
   "$wine_run" "$app" >"$log" 2>&1 &
   window='"Glossolaria": ("glossolaria.exe"'
