@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
-# One command for a newcomer: install the dependencies, build every format,
-# install the plug-ins into the user's plug-in folders and render the demo.
+# One command for a newcomer: install the dependencies, build every format (the Windows files
+# too), install the Linux plug-ins into the user's plug-in folders and render the demo.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 tools/install-deps.sh
@@ -22,6 +22,10 @@ echo "  VST3  $HOME/.vst3/Glossolaria.vst3"
 echo "  LV2   $HOME/.lv2/Glossolaria.lv2"
 echo "  VST2  $HOME/.vst/Glossolaria.so"
 echo "  Standalone: $PWD/$artefacts/Standalone/Glossolaria"
+
+echo
+# The Windows files, cross-built (tools/windows/build.sh; the README's Windows section).
+tools/windows/build.sh all
 
 echo
 build/tools/glossolaria-render --demo --output "$PWD/glossolaria-demo.wav"
