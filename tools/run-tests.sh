@@ -33,3 +33,4 @@ ctest --test-dir build-win64 --output-on-failure -j"$JOBS"
 echo "Windows: built and tested in $((SECONDS - windows_started)) s"
 
 tools/run-fuzz.sh --ci
+echo "All tests passed in $((SECONDS / 60)) min $((SECONDS % 60)) s."

@@ -26,15 +26,19 @@ configure() {
 
 if [ "$which" != i686 ]; then
   # 64-bit: the build folder the Wine tests run in, so its tests are configured too.
+  started=$SECONDS
   configure x86_64 build-win64
   cmake --build build-win64 -j"$JOBS" --target Glossolaria_Windows Glossolaria_Standalone
   /usr/bin/python3 tests/windows/check-dll.py build-win64/windows/Glossolaria.dll
+  echo "64-bit Windows files built in $((SECONDS - started)) s"
 fi
 if [ "$which" != x86_64 ]; then
   # 32-bit: built and inspected; Wine here runs 64-bit programs only.
+  started=$SECONDS
   configure i686 build-win32 -DGLOSSOLARIA_BUILD_TESTS=OFF
   cmake --build build-win32 -j"$JOBS" --target Glossolaria_Windows
   /usr/bin/python3 tests/windows/check-dll.py build-win32/windows/Glossolaria.dll
+  echo "32-bit Windows files built in $((SECONDS - started)) s"
 fi
 
 echo "Windows files:"
