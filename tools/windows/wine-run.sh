@@ -11,6 +11,9 @@ fi
 wine=/usr/lib/wine/wine64
 export WINEPREFIX="${WINEPREFIX:-$HOME/.cache/glossolaria-wine/x86_64}"
 export WINEDEBUG=-all
+# Wine's debugger, started on a crash, sometimes lets the program end with status 0: without it a
+# crash always ends the program with the exception's code.
+export WINEDLLOVERRIDES="${WINEDLLOVERRIDES:+$WINEDLLOVERRIDES;}winedbg.exe=d"
 
 if [ ! -f "$WINEPREFIX/system.reg" ]; then
   mkdir -p "$(dirname "$WINEPREFIX")"
