@@ -10,8 +10,13 @@ find_program(GLOSSOLARIA_PATCH_PROGRAM patch REQUIRED)
 
 set(GLOSSOLARIA_JUCE_PATCHES "${CMAKE_CURRENT_LIST_DIR}/juce-patches")
 set(GLOSSOLARIA_JUCE_OVERLAY "${CMAKE_BINARY_DIR}/juce-patched")
-# Client utility headers that are patched copies in the overlay rather than links.
-set(GLOSSOLARIA_PATCHED_CLIENT_UTILITIES juce_LinuxMessageThread.h)
+# Client utility headers that are patched copies in the overlay rather than links. Windows builds
+# leave the Linux message thread unpatched, and link it like the others.
+if(WIN32)
+  set(GLOSSOLARIA_PATCHED_CLIENT_UTILITIES "")
+else()
+  set(GLOSSOLARIA_PATCHED_CLIENT_UTILITIES juce_LinuxMessageThread.h)
+endif()
 
 # Applies juce-patches/<patch> to <file> without fuzz. A patch whose change <file> already holds is
 # left out; <source> names the JUCE file in messages.
@@ -87,7 +92,9 @@ endfunction()
 function(glossolaria_link_client_utilities)
   set(utility_dir "${JUCE_MODULES_DIR}/juce_audio_plugin_client/utility")
   file(GLOB headers LIST_DIRECTORIES false RELATIVE "${utility_dir}" "${utility_dir}/*")
-  list(REMOVE_ITEM headers ${GLOSSOLARIA_PATCHED_CLIENT_UTILITIES})
+  if(GLOSSOLARIA_PATCHED_CLIENT_UTILITIES)
+    list(REMOVE_ITEM headers ${GLOSSOLARIA_PATCHED_CLIENT_UTILITIES})
+  endif()
   foreach(header IN LISTS headers)
     glossolaria_link_file("${utility_dir}/${header}"
                           "${GLOSSOLARIA_JUCE_OVERLAY}/juce_audio_plugin_client/utility/${header}")

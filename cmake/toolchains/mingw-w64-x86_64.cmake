@@ -4,3 +4,5 @@ set(GLOSSOLARIA_MINGW_ARCH x86_64)
 include(${CMAKE_CURRENT_LIST_DIR}/mingw-w64-common.cmake)
 get_filename_component(CMAKE_CROSSCOMPILING_EMULATOR
                        "${CMAKE_CURRENT_LIST_DIR}/../../tools/windows/wine-run.sh" ABSOLUTE)
+# Wine shows the build machine's / as drive Z:; paths built into the programs it runs begin with it.
+set(GLOSSOLARIA_EMULATOR_PATH_PREFIX "Z:")

@@ -5,7 +5,8 @@
 # Called after juce_add_plugin and the wrapper patches.
 
 # A cross build must not search the build machine's /usr/include, yet the VST 2 header (Debian's
-# fst-dev) is there: a folder of the build holds a link to it alone.
+# fst-dev) is there: a folder of the build holds links to its two folders alone (the test host
+# includes fst's own header).
 function(glossolaria_link_vst2_headers out_dir)
   find_path(GLOSSOLARIA_VST2_HEADERS pluginterfaces/vst2.x/aeffect.h
     PATHS /usr/include NO_DEFAULT_PATH NO_CMAKE_FIND_ROOT_PATH)
@@ -14,9 +15,11 @@ function(glossolaria_link_vst2_headers out_dir)
   endif()
   set(dir "${CMAKE_BINARY_DIR}/vst2-headers")
   file(MAKE_DIRECTORY "${dir}/pluginterfaces")
-  if(NOT EXISTS "${dir}/pluginterfaces/vst2.x")
-    file(CREATE_LINK "${GLOSSOLARIA_VST2_HEADERS}/pluginterfaces/vst2.x" "${dir}/pluginterfaces/vst2.x" SYMBOLIC)
-  endif()
+  foreach(folder vst2.x fst)
+    if(EXISTS "${GLOSSOLARIA_VST2_HEADERS}/pluginterfaces/${folder}" AND NOT EXISTS "${dir}/pluginterfaces/${folder}")
+      file(CREATE_LINK "${GLOSSOLARIA_VST2_HEADERS}/pluginterfaces/${folder}" "${dir}/pluginterfaces/${folder}" SYMBOLIC)
+    endif()
+  endforeach()
   set(${out_dir} "${dir}" PARENT_SCOPE)
 endfunction()
 

@@ -2,7 +2,10 @@
 // needs a display (run under xvfb-run).
 #include "HostedState.h"
 #include "PluginHost.h"
+
+#if JUCE_LINUX
 #include "XErrors.h"
+#endif
 
 #include <juce_audio_processors/juce_audio_processors.h>
 #include <gtest/gtest.h>
@@ -74,7 +77,9 @@ TEST_P (Editor, OpensAndClosesWhileAudioRuns)
         AudioLoop audio (*instance);
         for (int round = 0; round < 5; ++round)
         {
+#if JUCE_LINUX
             ignoreXErrors();
+#endif
             std::unique_ptr<juce::AudioProcessorEditor> editor (instance->createEditorIfNeeded());
             EXPECT_NE (editor, nullptr) << "round " << round;
             if (editor == nullptr)
@@ -94,8 +99,10 @@ TEST_P (Editor, OpensAndClosesWhileAudioRuns)
     tone.deleteFile();
 }
 
-INSTANTIATE_TEST_SUITE_P (Formats, Editor, ::testing::Values ("VST3", "LV2", "VST"),
+INSTANTIATE_TEST_SUITE_P (Formats, Editor, ::testing::ValuesIn (PluginHost::formatNames()),
                           [] (const auto& info) { return std::string (info.param); });
+
+#if JUCE_PLUGINHOST_LV2
 
 // An LV2 host keeps the controls' values in its ports. A state that holds only the plug-in's own
 // values (a project of an older version, a hand-written preset) leaves them at their defaults:
@@ -135,3 +142,4 @@ TEST (Lv2Editor, ShowsTheHostTheRestoredValues)
     EXPECT_NEAR (position ("Sample Pitch"), (220.0 - 50.0) / (10000.0 - 50.0), 1.0e-5);
     EXPECT_NEAR (position ("Frequency Resolution"), (176.0 - 30.0) / (10000.0 - 30.0), 1.0e-5);
 }
+#endif

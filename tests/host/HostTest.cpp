@@ -1,6 +1,7 @@
 // Loads the built plug-ins the way hosts do and checks what a host sees.
 #include "ExpectedIdentity.h"
 #include "HostedState.h"
+#include "PluginFiles.h"
 #include "PluginHost.h"
 #include "Vst3Factory.h"
 
@@ -15,8 +16,6 @@
 
 namespace
 {
-const juce::File artefacts (GLOSSOLARIA_ARTEFACTS);
-
 struct DefaultParameter
 {
     const char* name;
@@ -180,9 +179,10 @@ TEST_P (HostedPlugin, NoteBeforeAnyAnalysisIsSilent)
     instance->releaseResources();
 }
 
-INSTANTIATE_TEST_SUITE_P (Formats, HostedPlugin, ::testing::Values ("VST3", "LV2", "VST"),
+INSTANTIATE_TEST_SUITE_P (Formats, HostedPlugin, ::testing::ValuesIn (PluginHost::formatNames()),
                           [] (const auto& info) { return std::string (info.param); });
 
+#if JUCE_PLUGINHOST_LV2
 // LV2 hosts show the frequencies in Hz with their real ranges and defaults, and Reverse as a
 // toggle. The path is an LV2 file property, which JUCE's LV2 host does not list (see Lv2Property).
 TEST (Lv2Parameters, AreControlsInTheirOwnUnits)
@@ -219,20 +219,25 @@ TEST (Lv2Parameters, AreControlsInTheirOwnUnits)
     EXPECT_EQ (reverse->getValue(), 0.0f);
     EXPECT_EQ (parameterNamed (*instance, "Last Sample Path"), nullptr);
 }
+#endif
 
 TEST (Vst3Factory, RegistersComponentAndControllerWithDerivedClassIds)
 {
-    Vst3Factory factory (artefacts.getChildFile ("VST3/Glossolaria.vst3").getFullPathName().toStdString());
-    EXPECT_EQ (factory.vendor, "Harrowgate Labs");
-    EXPECT_EQ (factory.url, "https://harrowgate-labs.example");
-    EXPECT_EQ (factory.email, "support@harrowgate-labs.example");
-    EXPECT_EQ (factory.flags & 16, 16);
-    ASSERT_EQ (factory.classes.size(), 2u);
-    EXPECT_EQ (factory.classes[0].category, "Audio Module Class");
-    EXPECT_EQ (factory.classes[1].category, "Component Controller Class");
-    EXPECT_EQ (factory.classes[0].name, "Glossolaria");
-    EXPECT_EQ (hexOf (factory.classes[0].classId.data(), 16), componentClassId);
-    EXPECT_EQ (hexOf (factory.classes[1].classId.data(), 16), controllerClassId);
+    for (const auto& binary : pluginfiles::vst3Binaries)
+    {
+        SCOPED_TRACE (binary);
+        Vst3Factory factory (binary);
+        EXPECT_EQ (factory.vendor, "Harrowgate Labs");
+        EXPECT_EQ (factory.url, "https://harrowgate-labs.example");
+        EXPECT_EQ (factory.email, "support@harrowgate-labs.example");
+        EXPECT_EQ (factory.flags & 16, 16);
+        ASSERT_EQ (factory.classes.size(), 2u);
+        EXPECT_EQ (factory.classes[0].category, "Audio Module Class");
+        EXPECT_EQ (factory.classes[1].category, "Component Controller Class");
+        EXPECT_EQ (factory.classes[0].name, "Glossolaria");
+        EXPECT_EQ (hexOf (factory.classes[0].classId.data(), 16), componentClassId);
+        EXPECT_EQ (hexOf (factory.classes[1].classId.data(), 16), controllerClassId);
+    }
 }
 
 namespace
@@ -408,5 +413,5 @@ TEST_P (RestoredSample, PlaysTheAnalysedPartialsTransposedByTheNote)
     tone.deleteFile();
 }
 
-INSTANTIATE_TEST_SUITE_P (Formats, RestoredSample, ::testing::Values ("VST3", "LV2", "VST"),
+INSTANTIATE_TEST_SUITE_P (Formats, RestoredSample, ::testing::ValuesIn (PluginHost::formatNames()),
                           [] (const auto& info) { return std::string (info.param); });

@@ -1,4 +1,5 @@
 #include "PluginHost.h"
+#include "PluginFiles.h"
 
 #include <gtest/gtest.h>
 
@@ -11,8 +12,10 @@ std::unique_ptr<juce::AudioPluginFormat> makeFormat (const juce::String& name)
 {
     if (name == "VST3")
         return std::make_unique<juce::VST3PluginFormat>();
+#if JUCE_PLUGINHOST_LV2
     if (name == "LV2")
         return std::make_unique<juce::LV2PluginFormat>();
+#endif
     return std::make_unique<juce::VSTPluginFormat>();
 }
 
@@ -50,12 +53,27 @@ PluginHost::PluginHost (const juce::String& name) : formatName (name)
         manager.getFormat (0)->findAllTypesForFile (descriptions, path);
 }
 
+std::vector<const char*> PluginHost::formatNames()
+{
+#if JUCE_PLUGINHOST_LV2
+    return { "VST3", "LV2", "VST" };
+#else
+    return { "VST3", "VST" };
+#endif
+}
+
 juce::String PluginHost::identifier()
 {
+    // JUCE's VST3 host takes the bundle on Linux, and on Windows only a file named .vst3: the bundle's binary.
+#if JUCE_WINDOWS
+    const auto& vst3 = pluginfiles::vst3Binary;
+#else
+    const auto& vst3 = pluginfiles::vst3Bundle;
+#endif
     if (formatName == "VST3")
-        return artefacts.getChildFile ("VST3/Glossolaria.vst3").getFullPathName();
+        return juce::File (vst3).getFullPathName();
     if (formatName == "VST")
-        return artefacts.getChildFile ("VST/Glossolaria.so").getFullPathName();
+        return juce::File (pluginfiles::vst2Binary).getFullPathName();
 
     // JUCE's LV2 host ignores LV2_PATH: it lists the bundles of a folder it is given, together
     // with every plug-in installed on the system.

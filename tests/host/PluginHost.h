@@ -3,13 +3,17 @@
 #include <juce_audio_processors/juce_audio_processors.h>
 
 #include <memory>
+#include <vector>
 
 /** Loads one format of the built plug-in through JUCE's hosting classes, as a host scans and opens it. */
 class PluginHost
 {
 public:
-    /** formatName is "VST3", "LV2" or "VST". */
+    /** formatName is one of formatNames(). */
     explicit PluginHost (const juce::String& formatName);
+
+    /** The formats the plug-in is built in here: "VST3", "LV2" and "VST"; Windows has no LV2. */
+    static std::vector<const char*> formatNames();
 
     /** The plug-in's description as the format's scan found it, or nullptr if the scan found none or several. */
     const juce::PluginDescription* description() const;

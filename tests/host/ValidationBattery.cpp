@@ -1,8 +1,11 @@
 // What strict plug-in validators check, run on every format through JUCE's hosting classes.
-#include "HeapCounter.h"
 #include "HostedState.h"
-#include "LoadedModule.h"
 #include "PluginHost.h"
+
+#ifndef _WIN32
+#include "HeapCounter.h"
+#include "LoadedModule.h"
+#endif
 
 #include <juce_audio_processors/juce_audio_processors.h>
 #include <gtest/gtest.h>
@@ -72,16 +75,6 @@ void expectStoredValuesInRange (const PluginHost& host, juce::AudioPluginInstanc
     inRange ("SamplePitch", 50.0, 10000.0);
     inRange ("FrequencyResolution", 30.0, 10000.0);
     inRange ("Reverse", 0.0, 1.0);
-}
-
-/** Where each format's plug-in binary lies, to tell its code from the host's. */
-std::string binaryPathPart (const juce::String& format)
-{
-    if (format == "VST3")
-        return "Glossolaria.vst3/Contents/";
-    if (format == "LV2")
-        return "Glossolaria.lv2/libGlossolaria.so";
-    return "VST/Glossolaria.so";
 }
 
 class Battery : public ::testing::TestWithParam<const char*>
@@ -312,6 +305,22 @@ TEST_P (Battery, FourThreadsSetParametersWhileAudioRuns)
     expectStoredValuesInRange (host, *instance);
 }
 
+// A Windows DLL's calls to the allocator are bound when it is linked, to its own runtime's: this
+// process's counting allocator cannot see them.
+#ifndef _WIN32
+namespace
+{
+/** Where each format's plug-in binary lies, to tell its code from the host's. */
+std::string binaryPathPart (const juce::String& format)
+{
+    if (format == "VST3")
+        return "Glossolaria.vst3/Contents/";
+    if (format == "LV2")
+        return "Glossolaria.lv2/libGlossolaria.so";
+    return "VST/Glossolaria.so";
+}
+} // namespace
+
 // The counting allocator sees every thread's allocations, the plug-in's among them; only those
 // made on this thread inside processBlock, with the plug-in's code on the stack, count: JUCE's
 // VST3 host allocates in its own processing.
@@ -355,6 +364,7 @@ TEST_P (Battery, DoesNotAllocateOnTheAudioThreadAfterTheFirstBlock)
     instance->releaseResources();
     EXPECT_EQ (allocations, 0);
 }
+#endif
 
-INSTANTIATE_TEST_SUITE_P (Formats, Battery, ::testing::Values ("VST3", "LV2", "VST"),
+INSTANTIATE_TEST_SUITE_P (Formats, Battery, ::testing::ValuesIn (PluginHost::formatNames()),
                           [] (const auto& info) { return std::string (info.param); });

@@ -1,10 +1,11 @@
 // The VST2 entry point and the answers a VST2 host gets before and while it creates an instance.
 #include "ExpectedIdentity.h"
+#include "PluginFiles.h"
+#include "SharedLibrary.h"
 
 #include <pluginterfaces/vst2.x/aeffectx.h>
 #include <gtest/gtest.h>
 
-#include <dlfcn.h>
 #include <string>
 
 namespace
@@ -21,10 +22,10 @@ class Vst2Entry : public ::testing::Test
 protected:
     void SetUp() override
     {
-        const std::string binary = std::string (GLOSSOLARIA_ARTEFACTS) + "/VST/Glossolaria.so";
-        module = dlopen (binary.c_str(), RTLD_NOW | RTLD_LOCAL);
-        ASSERT_NE (module, nullptr) << dlerror();
-        entry = reinterpret_cast<Entry> (dlsym (module, "VSTPluginMain"));
+        std::string error;
+        module = sharedlibrary::open (pluginfiles::vst2Binary, error);
+        ASSERT_NE (module, nullptr) << error;
+        entry = reinterpret_cast<Entry> (sharedlibrary::symbol (module, "VSTPluginMain"));
         ASSERT_NE (entry, nullptr);
     }
 

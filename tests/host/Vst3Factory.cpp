@@ -1,6 +1,6 @@
 #include "Vst3Factory.h"
+#include "SharedLibrary.h"
 
-#include <dlfcn.h>
 #include <stdexcept>
 
 // The ABI of the factory interface, declared here so the test needs no SDK. The
@@ -37,19 +37,47 @@ public:
 
 using namespace vst3abi;
 
-// The factory's dynamic type lives in the module, out of the sanitizer's sight.
-__attribute__ ((no_sanitize ("vptr"))) Vst3Factory::Vst3Factory (const std::string& bundlePath)
+namespace
 {
-    const auto binary = bundlePath + "/Contents/x86_64-linux/Glossolaria.so";
-    module = dlopen (binary.c_str(), RTLD_NOW | RTLD_LOCAL);
-    if (module == nullptr)
-        throw std::runtime_error ("cannot open " + binary);
+// A module's entry and exit functions: Windows hosts call them without arguments.
+#ifdef _WIN32
+void enter (void* module)
+{
+    if (auto entry = reinterpret_cast<bool (*)()> (sharedlibrary::symbol (module, "InitDll")))
+        entry();
+}
 
-    using EntryFn = bool (*) (void*);
-    using FactoryFn = IPluginFactory* (*) ();
-    if (auto entry = reinterpret_cast<EntryFn> (dlsym (module, "ModuleEntry")))
+void leave (void* module)
+{
+    if (auto exit = reinterpret_cast<bool (*)()> (sharedlibrary::symbol (module, "ExitDll")))
+        exit();
+}
+#else
+void enter (void* module)
+{
+    if (auto entry = reinterpret_cast<bool (*) (void*)> (sharedlibrary::symbol (module, "ModuleEntry")))
         entry (module);
-    auto getFactory = reinterpret_cast<FactoryFn> (dlsym (module, "GetPluginFactory"));
+}
+
+void leave (void* module)
+{
+    if (auto exit = reinterpret_cast<bool (*)()> (sharedlibrary::symbol (module, "ModuleExit")))
+        exit();
+}
+#endif
+} // namespace
+
+// The factory's dynamic type lives in the module, out of the sanitizer's sight.
+__attribute__ ((no_sanitize ("vptr"))) Vst3Factory::Vst3Factory (const std::string& binary)
+{
+    std::string error;
+    module = sharedlibrary::open (binary, error);
+    if (module == nullptr)
+        throw std::runtime_error ("cannot open " + binary + ": " + error);
+
+    using FactoryFn = IPluginFactory* (*) ();
+    enter (module);
+    auto getFactory = reinterpret_cast<FactoryFn> (sharedlibrary::symbol (module, "GetPluginFactory"));
     if (getFactory == nullptr)
         throw std::runtime_error ("no GetPluginFactory in " + binary);
 
@@ -76,8 +104,6 @@ __attribute__ ((no_sanitize ("vptr"))) Vst3Factory::Vst3Factory (const std::stri
 
 Vst3Factory::~Vst3Factory()
 {
-    using ExitFn = bool (*)();
-    if (auto exitFn = reinterpret_cast<ExitFn> (dlsym (module, "ModuleExit")))
-        exitFn();
-    dlclose (module);
+    leave (module);
+    sharedlibrary::close (module);
 }

@@ -16,8 +16,8 @@ public:
         std::string name;
     };
 
-    /** Opens the module binary inside a .vst3 bundle; throws std::runtime_error on failure. */
-    explicit Vst3Factory (const std::string& bundlePath);
+    /** Opens a VST3 module binary; throws std::runtime_error on failure. */
+    explicit Vst3Factory (const std::string& binary);
     ~Vst3Factory();
 
     std::string vendor;

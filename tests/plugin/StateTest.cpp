@@ -53,11 +53,18 @@ struct Values
     std::string path;
 };
 
+// Windows' C runtime names locales after the language and country, with the code page.
+#ifdef _WIN32
+constexpr const char* commaLocaleName = "German_Germany.1252";
+#else
+constexpr const char* commaLocaleName = "de_DE.UTF-8";
+#endif
+
 /** Switches the process to a decimal-comma locale, as GTK and Qt hosts do for many users. */
 class CommaLocale
 {
 public:
-    CommaLocale() : previous (std::setlocale (LC_ALL, nullptr)) { active = std::setlocale (LC_ALL, "de_DE.UTF-8") != nullptr; }
+    CommaLocale() : previous (std::setlocale (LC_ALL, nullptr)) { active = std::setlocale (LC_ALL, commaLocaleName) != nullptr; }
     ~CommaLocale() { std::setlocale (LC_ALL, previous.c_str()); }
     bool active = false;
 
@@ -189,7 +196,13 @@ TEST (State, ARestoredPathThatIsNotUtf8FindsItsFile)
 {
     const auto folder = juce::File::createTempFile ("");
     ASSERT_TRUE (folder.createDirectory());
+#ifdef _WIN32
+    // Windows refuses control characters in file names, which JUCE reads the bytes below as: a cut
+    // sequence and a lone continuation byte, which it reads as printable letters, stand in for them.
+    const std::string name = folder.getFullPathName().toStdString() + "/caf\xE9\xA9 \xA9.wav";
+#else
     const std::string name = folder.getFullPathName().toStdString() + "/caf\xE9 \xFF.wav";
+#endif
     const juce::File sample (juce::String::fromUTF8 (name.data(), (int) name.size()));
     ASSERT_TRUE (sample.replaceWithText ("sample"));
 
@@ -297,7 +310,7 @@ TEST (State, WholeNumbersBytesAndVoidsAreKeptAsTheirKindsSay)
 TEST (State, NumbersDoNotDependOnTheHostsLocale)
 {
     const CommaLocale locale;
-    ASSERT_TRUE (locale.active) << "the de_DE.UTF-8 locale is missing (tools/install-deps.sh makes it)";
+    ASSERT_TRUE (locale.active) << "the " << commaLocaleName << " locale is missing (on Linux tools/install-deps.sh makes it)";
     char probe[8];
     std::snprintf (probe, sizeof (probe), "%.1f", 0.5);
     ASSERT_STREQ (probe, "0,5");

@@ -11,6 +11,9 @@ fi
 wine=/usr/lib/wine/wine64
 export WINEPREFIX="${WINEPREFIX:-$HOME/.cache/glossolaria-wine/x86_64}"
 export WINEDEBUG=-all
+# Wine's debugger, started on a crash, sometimes lets the program end with status 0: without it a
+# crash always ends the program with the exception's code.
+export WINEDLLOVERRIDES="${WINEDLLOVERRIDES:+$WINEDLLOVERRIDES;}winedbg.exe=d"
 
 if [ ! -f "$WINEPREFIX/system.reg" ]; then
   mkdir -p "$(dirname "$WINEPREFIX")"
@@ -25,4 +28,14 @@ if [ ! -f "$WINEPREFIX/system.reg" ]; then
   ) 9>"$WINEPREFIX.lock"
 fi
 
-exec "$wine" "$@"
+# Wine's server and its services outlive the program that starts them and keep its output open, so
+# that CTest would wait for the last program of a run: the output goes through files, shown when
+# the program ends.
+out=$(mktemp)
+err=$(mktemp)
+trap 'rm -f "$out" "$err"' EXIT
+status=0
+"$wine" "$@" >"$out" 2>"$err" || status=$?
+cat "$out"
+cat "$err" >&2
+exit "$status"
