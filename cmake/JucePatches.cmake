@@ -10,13 +10,8 @@ find_program(GLOSSOLARIA_PATCH_PROGRAM patch REQUIRED)
 
 set(GLOSSOLARIA_JUCE_PATCHES "${CMAKE_CURRENT_LIST_DIR}/juce-patches")
 set(GLOSSOLARIA_JUCE_OVERLAY "${CMAKE_BINARY_DIR}/juce-patched")
-# Client utility headers that are patched copies in the overlay rather than links. Windows builds
-# leave the Linux message thread unpatched, and link it like the others.
-if(WIN32)
-  set(GLOSSOLARIA_PATCHED_CLIENT_UTILITIES "")
-else()
-  set(GLOSSOLARIA_PATCHED_CLIENT_UTILITIES juce_LinuxMessageThread.h)
-endif()
+# Client utility headers that are patched copies in the overlay rather than links.
+set(GLOSSOLARIA_PATCHED_CLIENT_UTILITIES juce_LinuxMessageThread.h)
 
 # Applies juce-patches/<patch> to <file> without fuzz. A patch whose change <file> already holds is
 # left out; <source> names the JUCE file in messages.

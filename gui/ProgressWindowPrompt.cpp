@@ -3,9 +3,36 @@
 #include <chrono>
 #include <future>
 
+#if JUCE_WINDOWS
+#define NOMINMAX
+#include <windows.h>
+#endif
+
 namespace
 {
 constexpr auto answerPoll = std::chrono::milliseconds (50);
+
+#if JUCE_WINDOWS
+// A Windows session nearly always has a desktop; a service, or Wine without a display, has none,
+// and there a window cannot be made. Asked once per process.
+bool desktopTakesWindows()
+{
+    static const bool takesWindows = []
+    {
+        auto* probe = CreateWindowExW (0, L"STATIC", L"", WS_POPUP, 0, 0, 1, 1, nullptr, nullptr, nullptr, nullptr);
+        if (probe == nullptr)
+            return false;
+        DestroyWindow (probe);
+        return true;
+    }();
+    return takesWindows;
+}
+#else
+bool desktopTakesWindows()
+{
+    return juce::SystemStats::getEnvironmentVariable ("DISPLAY", {}).isNotEmpty();
+}
+#endif
 } // namespace
 
 ProgressWindowPrompt::ProgressWindowPrompt() : window (std::make_shared<ProgressWindow>())
@@ -24,8 +51,7 @@ ProgressWindowPrompt::~ProgressWindowPrompt()
 
 bool ProgressWindowPrompt::canShowWindows()
 {
-    return juce::MessageManager::getInstanceWithoutCreating() != nullptr
-        && juce::SystemStats::getEnvironmentVariable ("DISPLAY", {}).isNotEmpty();
+    return juce::MessageManager::getInstanceWithoutCreating() != nullptr && desktopTakesWindows();
 }
 
 void ProgressWindowPrompt::jobStarted (const juce::String& title)

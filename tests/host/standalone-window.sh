@@ -10,15 +10,15 @@ log=$home/output.txt
 trap 'rm -rf "$home"' EXIT
 
 if [[ $app == *.exe ]]; then
-  wine_run=$(cd "$(dirname "$0")/../../tools/windows" && pwd)/wine-run.sh
-  # A Wine prefix of its own: Wine's desktop process stays tied to the display it first used,
-  # which goes away with this test, so no other test may share it, and it ends with the test.
-  export WINEPREFIX=$HOME/.cache/glossolaria-wine/x86_64-display
-  trap '/usr/lib/wine/wineserver -k 2>/dev/null; rm -rf "$home"' EXIT
+  windows=$(cd "$(dirname "$0")/../../tools/windows" && pwd)
   openbox >/dev/null 2>&1 &
-  "$wine_run" "$app" >"$log" 2>&1 &
+  "$windows/wine-display-run.sh" "$app" >"$log" 2>&1 &
   window='"Glossolaria": ("glossolaria.exe"'
-  ask_to_quit() { "$wine_run" taskkill /IM "$(basename "$app")" >/dev/null; }
+  # In the same Wine session as the application.
+  ask_to_quit() {
+    WINEPREFIX=${GLOSSOLARIA_WINE_DISPLAY_PREFIX:-$HOME/.cache/glossolaria-wine/x86_64-display} \
+      "$windows/wine-run.sh" taskkill /IM "$(basename "$app")" >/dev/null
+  }
 else
   HOME="$home" "$app" >"$log" 2>&1 &
   window='"Glossolaria":'
@@ -43,7 +43,8 @@ if [ -z "$size" ] || [ "$width" -lt 300 ] || [ "$height" -lt 300 ]; then
 fi
 
 ask_to_quit
-for _ in $(seq 100); do
+# Under Wine the audio devices take up to about 20 s to close without a sound card.
+for _ in $(seq 400); do
   kill -0 "$pid" 2>/dev/null || break
   sleep 0.1
 done
@@ -52,4 +53,4 @@ if kill -0 "$pid" 2>/dev/null; then
 fi
 wait "$pid" && status=0 || status=$?
 [ "$status" -eq 0 ] || { echo "the application quit with status $status:" >&2; cat "$log" >&2; exit 1; }
-echo "quit cleanly"
+echo "quit cleanly in $SECONDS s"
