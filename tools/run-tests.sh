@@ -29,7 +29,9 @@ cmake --build build-clang -j"$JOBS"
 windows_started=$SECONDS
 tools/windows/build.sh all
 cmake --build build-win64 -j"$JOBS"
-ctest --test-dir build-win64 --output-on-failure -j"$JOBS"
+# Wine's own loader has been seen to crash, rarely, as a test program exits after passing: a
+# failed test runs once more, and fails the run only if it fails again.
+ctest --test-dir build-win64 --output-on-failure -j"$JOBS" --repeat until-pass:2
 echo "Windows: built and tested in $((SECONDS - windows_started)) s"
 
 tools/run-fuzz.sh --ci
