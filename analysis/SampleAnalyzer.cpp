@@ -96,6 +96,12 @@ SampleAnalyzer::Outcome SampleAnalyzer::waitFor (Ticket ticket)
     return outcome;
 }
 
+bool SampleAnalyzer::hasEnded (Ticket ticket) const
+{
+    const std::lock_guard<std::mutex> lock (resultMutex);
+    return settledTicket >= ticket;
+}
+
 SampleAnalyzer::Outcome SampleAnalyzer::runAndWait (const Settings& settings)
 {
     return waitFor (startAnalysis (settings));

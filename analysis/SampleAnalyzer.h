@@ -79,6 +79,9 @@ public:
         stopped; returns how it ended. */
     Outcome waitFor (Ticket ticket);
 
+    /** True once waitFor() would return at once for this ticket. */
+    bool hasEnded (Ticket ticket) const;
+
     /** Starts a run of these settings and waits for it as waitFor() does. */
     Outcome runAndWait (const Settings& settings);
 

@@ -1,4 +1,5 @@
 #include "GlossolariaAudioProcessor.h"
+#include "ModalMessageLoop.h"
 
 #include "gui/CreateResourceCache.h"
 #include "gui/GlossolariaAudioProcessorEditor.h"
@@ -33,6 +34,7 @@ GlossolariaAudioProcessor::GlossolariaAudioProcessor() : analyzer (formatManager
 // The job reads through the format manager, which is destroyed first: stop any run before.
 GlossolariaAudioProcessor::~GlossolariaAudioProcessor()
 {
+    *lifetime = false;
     publishGuard.revoke();
     analyzer.stopAnalysis();
 }
@@ -91,20 +93,40 @@ void GlossolariaAudioProcessor::analyzeSample()
 }
 
 // The values are read and their run started under the caller's lock, so that the last run started
-// analyses the last values set. The message thread must stay free to show the job's windows; any
-// other thread waits, without the lock, for its own run or for the newer one that replaced it.
+// analyses the last values set. Any thread but the message thread waits, without the lock, for its
+// own run or for the newer one that replaced it. The message thread must stay free to show the job's
+// windows: a restore there waits in a modal loop where the platform's hosts expect a restore to
+// return with its sound (Windows); elsewhere, and for the editor's ANALYZE, it returns at once.
 void GlossolariaAudioProcessor::analyze (bool fromSavedState, std::unique_lock<std::mutex> starting)
 {
     const auto settings = currentSettings (fromSavedState);
-    if (analyzer.mustNotWaitHere())
+    const bool onMessageThread = analyzer.mustNotWaitHere();
+    if (onMessageThread && ! (fromSavedState && ModalMessageLoop::isAvailable()))
     {
         analyzer.runAsync (settings, [this] { finishAnalysis(); });
         return;
     }
     const auto ticket = analyzer.startAnalysis (settings);
     starting.unlock();
-    analyzer.waitFor (ticket);
+    if (onMessageThread)
+    {
+        if (! waitInModalLoop (ticket))
+            return;
+    }
+    else
+    {
+        analyzer.waitFor (ticket);
+    }
     finishAnalysis();
+}
+
+// A host may close the instance from a message that the loop dispatches: false then, and nothing of
+// the instance may be touched any more.
+bool GlossolariaAudioProcessor::waitInModalLoop (SampleAnalyzer::Ticket ticket)
+{
+    const auto alive = lifetime;
+    ModalMessageLoop::runUntil ([&] { return ! alive->load() || analyzer.hasEnded (ticket); });
+    return alive->load();
 }
 
 SampleAnalyzer::Settings GlossolariaAudioProcessor::currentSettings (bool fromSavedState) const

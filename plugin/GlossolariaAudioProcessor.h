@@ -8,6 +8,8 @@
 #include "loris/PartialList.h"
 #include "synthesis/GlossolariaSynthesiser.h"
 
+#include <atomic>
+#include <memory>
 #include <mutex>
 #include <optional>
 
@@ -45,7 +47,11 @@ public:
         once and finishes on the message thread when the job ends: the job may have to ask a
         question, and the message thread must stay free to show it. Any threads may call at once
         (and restore states): the last analysis started describes the instrument, and a caller that
-        waits returns once it is installed. */
+        waits returns once it is installed.
+
+        A restore (setStateInformation) waits on the message thread too where the message loop can
+        run inside it (Windows, where hosts restore on that thread and play right after): it returns
+        with the restored sound installed, the job's windows live meanwhile. */
     void analyzeSample() override;
 
     /** Replaces how the analysis talks to the user; nullptr restores the default of this host.
@@ -82,6 +88,7 @@ public:
 
 private:
     void analyze (bool fromSavedState, std::unique_lock<std::mutex> starting);
+    bool waitInModalLoop (SampleAnalyzer::Ticket ticket);
     SampleAnalyzer::Settings currentSettings (bool fromSavedState) const;
     void finishAnalysis();
     void installPartials (Loris::PartialList result, const AnalysisSettings& settings);
@@ -102,6 +109,8 @@ private:
     std::optional<AnalysisSettings> analysedWith; // of the master list when it is not empty; guarded by analysedLock
     juce::ListenerList<Listener> analysisListeners; // message thread only
     LivenessGuard publishGuard;
+    // False from the start of destruction: a modal loop that dispatched it must not touch the instance.
+    std::shared_ptr<std::atomic<bool>> lifetime = std::make_shared<std::atomic<bool>> (true);
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (GlossolariaAudioProcessor)
 };

@@ -1,15 +1,24 @@
 // A project that names a recorded instrument note by the path the platform spells (on Windows a
 // drive letter and backslashes), restored as a host restores it: the plug-in keeps the path as given,
-// finds the file, and plays the note at the recording's own pitch, transposed by the key.
+// finds the file, and plays the note at the recording's own pitch, transposed by the key. The host
+// restores on its message thread and plays as soon as the restore returns, on that thread or another.
 #include "HostedState.h"
+#include "NoteSpectrum.h"
 #include "PluginHost.h"
 
-#include <juce_audio_formats/juce_audio_formats.h>
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <atomic>
 #include <cmath>
-#include <complex>
+#include <thread>
 #include <vector>
+
+#if defined(_WIN32) && ! defined(_WIN64)
+#include <float.h>
+#endif
+
+using namespace notespectrum;
 
 namespace
 {
@@ -19,79 +28,6 @@ constexpr double hostRate = 48000.0;
 constexpr int blockSize = 480;
 // Both spectra are read over the same stretch of the note, after its attack.
 constexpr double spanStart = 0.1, spanEnd = 0.6;
-
-/** The MIDI note fixtures.txt gives the file; -1 if it lists none. */
-int midiNoteOf (const juce::String& fileName)
-{
-    juce::StringArray lines;
-    notes.getChildFile ("fixtures.txt").readLines (lines);
-    for (const auto& line : lines)
-        if (line.upToFirstOccurrenceOf (" ", false, false) == fileName)
-            return line.fromFirstOccurrenceOf (" ", false, false).getIntValue();
-    return -1;
-}
-
-/** The mean of the channels from spanStart to spanEnd seconds. */
-std::vector<double> monoSpan (const juce::AudioBuffer<float>& buffer, double rate)
-{
-    std::vector<double> mono;
-    for (auto i = (int) (spanStart * rate); i < (int) (spanEnd * rate); ++i)
-    {
-        double sum = 0.0;
-        for (int channel = 0; channel < buffer.getNumChannels(); ++channel)
-            sum += buffer.getSample (channel, i);
-        mono.push_back (sum / buffer.getNumChannels());
-    }
-    return mono;
-}
-
-/** The amplitude of the Hann-windowed spectrum at one frequency. */
-double windowedAmplitude (const std::vector<double>& samples, double rate, double frequency)
-{
-    std::complex<double> sum;
-    double windowSum = 0.0;
-    const auto n = samples.size();
-    for (size_t i = 0; i < n; ++i)
-    {
-        const double window = 0.5 - 0.5 * std::cos (juce::MathConstants<double>::twoPi * (double) i / (double) (n - 1));
-        sum += window * samples[i] * std::polar (1.0, -juce::MathConstants<double>::twoPi * frequency * (double) i / rate);
-        windowSum += window;
-    }
-    return 2.0 * std::abs (sum) / windowSum;
-}
-
-struct Peak
-{
-    double frequency = 0.0, amplitude = 0.0;
-};
-
-/** The strongest frequency within a quarter tone of `around`: a coarse search, then a fine one. */
-Peak spectralPeak (const std::vector<double>& samples, double rate, double around)
-{
-    Peak best;
-    const auto search = [&] (double from, double to, double step)
-    {
-        for (double frequency = from; frequency <= to; frequency += step)
-            if (const double amplitude = windowedAmplitude (samples, rate, frequency); amplitude > best.amplitude)
-                best = { frequency, amplitude };
-    };
-    const double quarterTone = std::pow (2.0, 1.0 / 24.0);
-    search (around / quarterTone, around * quarterTone, 0.5);
-    search (best.frequency - 0.5, best.frequency + 0.5, 0.01);
-    return best;
-}
-
-juce::AudioBuffer<float> readNote (const juce::File& file, double& rate)
-{
-    juce::WavAudioFormat wav;
-    std::unique_ptr<juce::AudioFormatReader> reader (wav.createReaderFor (file.createInputStream().release(), true));
-    if (reader == nullptr)
-        return {};
-    juce::AudioBuffer<float> buffer ((int) reader->numChannels, (int) reader->lengthInSamples);
-    reader->read (&buffer, 0, buffer.getNumSamples(), 0, true, true);
-    rate = reader->sampleRate;
-    return buffer;
-}
 
 /** The plug-in's output for `seconds` after a note-on at the first sample. */
 juce::AudioBuffer<float> play (juce::AudioPluginInstance& instance, int note, double seconds)
@@ -110,6 +46,33 @@ juce::AudioBuffer<float> play (juce::AudioPluginInstance& instance, int note, do
     }
     instance.releaseResources();
     return output;
+}
+
+/** play() on a thread of its own, as a host's audio thread, while this one goes on as the host's
+    message thread: preparing an instance may need it. */
+juce::AudioBuffer<float> playOnAnotherThread (juce::AudioPluginInstance& instance, int note, double seconds)
+{
+    juce::AudioBuffer<float> output;
+    std::atomic<bool> done { false };
+    std::thread audio ([&]
+                       {
+                           output = play (instance, note, seconds);
+                           done = true;
+                       });
+    while (! done)
+        juce::MessageManager::getInstance()->runDispatchLoopUntil (10);
+    audio.join();
+    return output;
+}
+
+/** The largest difference between two outputs from start to end seconds. */
+float largestDifference (const juce::AudioBuffer<float>& a, const juce::AudioBuffer<float>& b, double start, double end)
+{
+    float largest = 0.0f;
+    for (int channel = 0; channel < 2; ++channel)
+        for (auto i = (int) (start * hostRate); i < (int) (end * hostRate); ++i)
+            largest = std::max (largest, std::abs (a.getSample (channel, i) - b.getSample (channel, i)));
+    return largest;
 }
 
 juce::String restoredPath (const PluginHost& host, juce::AudioPluginInstance& instance)
@@ -133,13 +96,13 @@ TEST_P (RestoredNote, PlaysTheRecordedNoteAtItsOwnPitchAnOctaveUp)
 #if JUCE_WINDOWS
     ASSERT_EQ (path.substring (1, 3), ":\\") << path;
 #endif
-    const int note = midiNoteOf (noteFile);
+    const int note = midiNoteOf (notes, noteFile);
     ASSERT_GT (note, 0) << "no " << noteFile << " in " << notes.getFullPathName() << " (target fixture_notes)";
     double noteRate = 0.0;
     const auto recorded = readNote (file, noteRate);
     ASSERT_GT (recorded.getNumSamples(), (int) (spanEnd * noteRate));
     const double nominal = juce::MidiMessage::getMidiNoteInHertz (note);
-    const auto own = spectralPeak (monoSpan (recorded, noteRate), noteRate, nominal);
+    const auto own = spectralPeak (monoSpan (recorded, noteRate, spanStart, spanEnd), noteRate, nominal);
 
     PluginHost host (GetParam());
     auto instance = host.instantiate (hostRate, blockSize);
@@ -151,15 +114,28 @@ TEST_P (RestoredNote, PlaysTheRecordedNoteAtItsOwnPitchAnOctaveUp)
     host.restoreBlob (*instance, hostedstate::sampleState (file, nominal, 0.8 * nominal));
     EXPECT_EQ (restoredPath (host, *instance), path);
 
+    // Played on the thread that made and restored the instance, as soon as the restore returns, its
+    // x87 unit at single precision as graphics libraries leave it on 32-bit Windows.
+#if defined(_WIN32) && ! defined(_WIN64)
+    const unsigned int savedControl = _controlfp (0, 0);
+    _controlfp (_PC_24, _MCW_PC);
+#endif
     const auto output = play (*instance, note + 12, spanEnd + 0.1);
-    const auto sounded = spectralPeak (monoSpan (output, hostRate), hostRate, 2.0 * nominal);
+#if defined(_WIN32) && ! defined(_WIN64)
+    _controlfp (savedControl, _MCW_PC);
+#endif
+    const auto sounded = spectralPeak (monoSpan (output, hostRate, spanStart, spanEnd), hostRate, 2.0 * nominal);
     // The key an octave above the state's pitch doubles every partial. Two cents is well below what
     // a listener hears (about five); a wrong key, or a mix-up of the recording's rate and the host's
     // (147 cents), is far outside.
-    EXPECT_NEAR (1200.0 * std::log2 (sounded.frequency / (2.0 * own.frequency)), 0.0, 2.0)
+    EXPECT_NEAR (cents (sounded.frequency, 2.0 * own.frequency), 0.0, 2.0)
         << "recorded " << own.frequency << " Hz, sounded " << sounded.frequency << " Hz";
     // At velocity 1 the partials keep their recorded strength; a tenth is left to the analysis's estimate.
     EXPECT_NEAR (sounded.amplitude, own.amplitude, 0.1 * own.amplitude);
+
+    // The same note on another thread is the same sound, once the first one's release has faded.
+    const auto elsewhere = playOnAnotherThread (*instance, note + 12, spanEnd + 0.1);
+    EXPECT_LT (largestDifference (output, elsewhere, spanStart, spanEnd), 1.0e-6f);
 }
 
 INSTANTIATE_TEST_SUITE_P (Formats, RestoredNote, ::testing::ValuesIn (PluginHost::formatNames()),

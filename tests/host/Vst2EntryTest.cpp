@@ -1,5 +1,7 @@
 // The VST2 entry point and the answers a VST2 host gets before and while it creates an instance.
 #include "ExpectedIdentity.h"
+#include "HostedState.h"
+#include "NoteSpectrum.h"
 #include "PluginFiles.h"
 #include "SharedLibrary.h"
 
@@ -7,6 +9,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <vector>
 
 namespace
 {
@@ -128,4 +131,56 @@ TEST_F (Vst2Entry, HandsOutTheVst3ComponentIdOnRequest)
     unsigned char id[16] = {};
     EXPECT_EQ (call (effVendorSpecific, fourCharacters ("stCA"), fourCharacters ("FUIX"), id), 0);
     EXPECT_EQ (call (effVendorSpecific, fourCharacters ("stCA"), fourCharacters ("FUID"), nullptr), 0);
+}
+
+// A host that speaks the raw interface restores a project on the thread it made the effect on, which
+// on Windows is the plug-in's message thread, and plays a note as soon as the restore returns.
+TEST_F (Vst2Entry, ARestoreReturnsWithItsSound)
+{
+    const juce::File notes (GLOSSOLARIA_TEST_NOTES);
+    const juce::String noteFile ("flute.wav");
+    const int note = notespectrum::midiNoteOf (notes, noteFile);
+    ASSERT_GT (note, 0) << "no " << noteFile << " in " << notes.getFullPathName() << " (target fixture_notes)";
+    const double nominal = juce::MidiMessage::getMidiNoteInHertz (note);
+    constexpr double rate = 44100.0;
+    constexpr int blockSize = 512, blocks = 40;
+
+    effect = entry (hostCallback);
+    ASSERT_NE (effect, nullptr);
+    call (effOpen);
+    effect->dispatcher (effect, effSetSampleRate, 0, 0, nullptr, (float) rate);
+    call (effSetBlockSize, 0, blockSize);
+    auto state = hostedstate::sampleState (notes.getChildFile (noteFile), nominal, 0.8 * nominal);
+    call (effSetChunk, 0, (t_fstPtrInt) state.getSize(), state.getData());
+    call (effMainsChanged, 0, 1);
+
+    VstMidiEvent noteOn {};
+    noteOn.type = kVstMidiType;
+    noteOn.byteSize = (int) sizeof (noteOn);
+    noteOn.midiData[0] = 0x90;
+    noteOn.midiData[1] = (unsigned char) note;
+    noteOn.midiData[2] = 127;
+    // The event list ends in an array of the host's length: here one event.
+    alignas (VstEvents) unsigned char eventList[sizeof (VstEvents) + sizeof (VstEvent*)] = {};
+    auto* events = reinterpret_cast<VstEvents*> (eventList);
+    events->numEvents = 1;
+    events->events[0] = reinterpret_cast<VstEvent*> (&noteOn);
+
+    juce::AudioBuffer<float> output (2, blockSize * blocks);
+    std::vector<float> inputs (2 * blockSize, 0.0f);
+    for (int block = 0; block < blocks; ++block)
+    {
+        if (block == 0)
+            call (effProcessEvents, 0, 0, events);
+        float* in[] = { inputs.data(), inputs.data() + blockSize };
+        float* out[] = { output.getWritePointer (0, block * blockSize), output.getWritePointer (1, block * blockSize) };
+        effect->processReplacing (effect, in, out, blockSize);
+    }
+    call (effMainsChanged, 0, 0);
+
+    const auto played = notespectrum::spectralPeak (notespectrum::monoSpan (output, rate, 0.1, 0.4), rate, nominal);
+    EXPECT_GT (played.amplitude, 0.01) << "the restored note is silent";
+    // The state's pitch is the note's own, so the note plays the recording untransposed; a flute
+    // is within a few cents of its nominal pitch.
+    EXPECT_NEAR (notespectrum::cents (played.frequency, nominal), 0.0, 20.0) << played.frequency << " Hz";
 }
