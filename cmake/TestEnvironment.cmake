@@ -16,3 +16,30 @@ function(glossolaria_headless_tests)
     set_tests_properties(${tests} PROPERTIES ENVIRONMENT "${GLOSSOLARIA_TEST_ENVIRONMENT}")
   endif()
 endfunction()
+
+# glossolaria_discover_tests (<target> [TIMEOUT seconds] [DISCOVERY_TIMEOUT seconds] [TEST_FILTER filter]
+#                             [PROPERTIES ...])
+# Registers a GoogleTest program's cases with CTest, each with the test environment. Where the
+# toolchain asks for one test per program (32-bit Windows, whose Wine may run under CPU emulation,
+# where listing the cases would start every program once more at build time), the program is one
+# test that runs the cases its filter selects, with a timeout ten times as long.
+function(glossolaria_discover_tests target)
+  cmake_parse_arguments(T "" "TIMEOUT;DISCOVERY_TIMEOUT;TEST_FILTER" "PROPERTIES" ${ARGN})
+  if(NOT T_TIMEOUT)
+    set(T_TIMEOUT 600)
+  endif()
+  if(NOT T_DISCOVERY_TIMEOUT)
+    set(T_DISCOVERY_TIMEOUT 60)
+  endif()
+  if(NOT T_TEST_FILTER)
+    set(T_TEST_FILTER "*")
+  endif()
+  if(GLOSSOLARIA_TESTS_PER_PROGRAM)
+    math(EXPR timeout "${T_TIMEOUT} * 10")
+    add_test(NAME ${target} COMMAND ${target} --gtest_filter=${T_TEST_FILTER})
+    set_tests_properties(${target} PROPERTIES TIMEOUT ${timeout} ENVIRONMENT "${GLOSSOLARIA_TEST_ENVIRONMENT}" ${T_PROPERTIES})
+  else()
+    gtest_discover_tests(${target} TEST_FILTER "${T_TEST_FILTER}" DISCOVERY_TIMEOUT ${T_DISCOVERY_TIMEOUT}
+      PROPERTIES TIMEOUT ${T_TIMEOUT} ENVIRONMENT "${GLOSSOLARIA_TEST_ENVIRONMENT}" ${T_PROPERTIES})
+  endif()
+endfunction()
