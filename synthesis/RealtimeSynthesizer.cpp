@@ -1,5 +1,6 @@
 #include "RealtimeSynthesizer.h"
 
+#include "ScopedX87Precision.h"
 #include "SegmentKernel.h"
 #include "loris/PhaseMath.h"
 
@@ -15,6 +16,7 @@ void RealtimeSynthesizer::setSampleRate (double newSampleRate) noexcept
 
 SynthesisContent RealtimeSynthesizer::prepare (const Loris::PartialList& partials) const
 {
+    const ScopedX87Precision precision;
     return prepare (std::make_shared<const SynthesisTables> (partials, fadeTime));
 }
 
@@ -65,6 +67,7 @@ void RealtimeSynthesizer::render (float* out, int count) noexcept
 // Records are in ascending start order, so the first one starting beyond the block ends the search.
 void RealtimeSynthesizer::advance (int count) noexcept
 {
+    const ScopedX87Precision precision;
     totalSamples += count;
     while (nextRecord < numRecords())
     {
@@ -85,6 +88,7 @@ void RealtimeSynthesizer::start (int index) noexcept
 // Every active record renders exactly the samples of the piece; those that reach their end leave the list.
 void RealtimeSynthesizer::generate (float* out, int count) noexcept
 {
+    const ScopedX87Precision precision;
     const std::int64_t from = generated;
     generated += count;
     std::size_t kept = 0;

@@ -33,9 +33,9 @@ if [ "$which" != i686 ]; then
   echo "64-bit Windows files built in $((SECONDS - started)) s"
 fi
 if [ "$which" != x86_64 ]; then
-  # 32-bit: built and inspected; Wine here runs 64-bit programs only.
+  # 32-bit: the build folder the 32-bit Wine tests run in (tools/windows/run-i386.sh).
   started=$SECONDS
-  configure i686 build-win32 -DGLOSSOLARIA_BUILD_TESTS=OFF
+  configure i686 build-win32
   cmake --build build-win32 -j"$JOBS" --target Glossolaria_Windows
   /usr/bin/python3 tests/windows/check-dll.py build-win32/windows/Glossolaria.dll
   echo "32-bit Windows files built in $((SECONDS - started)) s"
