@@ -9,7 +9,7 @@
 find_program(GLOSSOLARIA_PATCH_PROGRAM patch REQUIRED)
 
 set(GLOSSOLARIA_JUCE_PATCHES "${CMAKE_CURRENT_LIST_DIR}/juce-patches")
-set(GLOSSOLARIA_JUCE_OVERLAY "${CMAKE_BINARY_DIR}/juce-patched")
+set(GLOSSOLARIA_JUCE_OVERLAY "${CMAKE_BINARY_DIR}/juce-patched" CACHE INTERNAL "Patched copies of JUCE files, for every folder of the build")
 # Client utility headers that are patched copies in the overlay rather than links.
 set(GLOSSOLARIA_PATCHED_CLIENT_UTILITIES juce_LinuxMessageThread.h)
 

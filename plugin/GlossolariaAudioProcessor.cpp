@@ -8,6 +8,7 @@
 #include "parameters/InstrumentParameters.h"
 #include "synthesis/LorisSound.h"
 #include "synthesis/LorisVoice.h"
+#include "synthesis/ScopedX87Precision.h"
 
 // The job only keeps the address of the format manager declared after it.
 GlossolariaAudioProcessor::GlossolariaAudioProcessor() : analyzer (formatManager, "Glossolaria is loading...")
@@ -57,8 +58,11 @@ void GlossolariaAudioProcessor::prepareToPlay (double newSampleRate, int samples
         reinstallPartials();
 }
 
+// The host's audio thread may hold the x87 unit at any precision; 32-bit builds still use it for
+// conversions and the maths library.
 void GlossolariaAudioProcessor::processBlock (juce::AudioBuffer<float>& buffer, juce::MidiBuffer& midi)
 {
+    const ScopedX87Precision precision;
     VeldrinPluginBase::processBlock (buffer, midi);
 
     for (int channel = 0; channel < getTotalNumInputChannels(); ++channel)

@@ -4,6 +4,16 @@
 # switched on too. The same file is also laid out as the bundle VST 3 hosts look for.
 # Called after juce_add_plugin and the wrapper patches.
 
+# 32-bit MinGW: JUCE declares its accessibility interfaces' IDs as specialisations of a template of
+# another namespace, which GCC takes only with -fpermissive, and hands IID_PPV_ARGS to a template
+# that takes types (Mingw32ComInterfaces.h). For the GUI module's unit of <target> only.
+function(glossolaria_allow_mingw32_gui target)
+  if(CMAKE_SIZEOF_VOID_P EQUAL 4)
+    set_source_files_properties("${GLOSSOLARIA_JUCE_OVERLAY}/juce_gui_basics/juce_gui_basics.cpp" TARGET_DIRECTORY ${target}
+      PROPERTIES COMPILE_OPTIONS "-fpermissive;-include;${CMAKE_SOURCE_DIR}/plugin/windows/Mingw32ComInterfaces.h")
+  endif()
+endfunction()
+
 # A cross build must not search the build machine's /usr/include, yet the VST 2 header (Debian's
 # fst-dev) is there: a folder of the build holds links to its two folders alone (the test host
 # includes fst's own header).

@@ -7,6 +7,13 @@
 // namespace is named so the compiler cannot assume it sees every implementation.
 namespace vst3abi
 {
+// COM's calling convention: on 32-bit Windows the callee pops the arguments, elsewhere the default.
+#if defined(_WIN32) && ! defined(_WIN64)
+#define VST3ABI_CALL __stdcall
+#else
+#define VST3ABI_CALL
+#endif
+
 struct PFactoryInfo
 {
     char vendor[64];
@@ -26,12 +33,12 @@ struct PClassInfo
 class IPluginFactory
 {
 public:
-    virtual std::int32_t queryInterface (const char*, void**) = 0;
-    virtual std::uint32_t addRef() = 0;
-    virtual std::uint32_t release() = 0;
-    virtual std::int32_t getFactoryInfo (PFactoryInfo*) = 0;
-    virtual std::int32_t countClasses() = 0;
-    virtual std::int32_t getClassInfo (std::int32_t, PClassInfo*) = 0;
+    virtual std::int32_t VST3ABI_CALL queryInterface (const char*, void**) = 0;
+    virtual std::uint32_t VST3ABI_CALL addRef() = 0;
+    virtual std::uint32_t VST3ABI_CALL release() = 0;
+    virtual std::int32_t VST3ABI_CALL getFactoryInfo (PFactoryInfo*) = 0;
+    virtual std::int32_t VST3ABI_CALL countClasses() = 0;
+    virtual std::int32_t VST3ABI_CALL getClassInfo (std::int32_t, PClassInfo*) = 0;
 };
 } // namespace vst3abi
 
@@ -75,7 +82,7 @@ __attribute__ ((no_sanitize ("vptr"))) Vst3Factory::Vst3Factory (const std::stri
     if (module == nullptr)
         throw std::runtime_error ("cannot open " + binary + ": " + error);
 
-    using FactoryFn = IPluginFactory* (*) ();
+    using FactoryFn = IPluginFactory* (VST3ABI_CALL*) ();
     enter (module);
     auto getFactory = reinterpret_cast<FactoryFn> (sharedlibrary::symbol (module, "GetPluginFactory"));
     if (getFactory == nullptr)

@@ -12,7 +12,7 @@ trap 'rm -rf "$home"' EXIT
 if [[ $app == *.exe ]]; then
   windows=$(cd "$(dirname "$0")/../../tools/windows" && pwd)
   openbox >/dev/null 2>&1 &
-  "$windows/wine-display-run.sh" "$app" >"$log" 2>&1 &
+  "$windows/wine-display-run.sh" "$windows/wine-run.sh" "$app" >"$log" 2>&1 &
   window='"Glossolaria": ("glossolaria.exe"'
   # In the same Wine session as the application.
   ask_to_quit() {

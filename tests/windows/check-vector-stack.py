@@ -19,7 +19,7 @@ def main():
     objdump, dll = sys.argv[1], sys.argv[2]
     listing = subprocess.run([objdump, "-d", "--no-show-raw-insn", dll], check=True, capture_output=True, text=True).stdout
     found = [line.strip() for line in listing.splitlines() if ALIGNED_YMM_STACK.search(line)]
-    instructions = sum(1 for line in listing.splitlines() if re.match(r"\s+[0-9a-f]+:\t", line))
+    instructions = sum(1 for line in listing.splitlines() if re.match(r"\s*[0-9a-f]+:\t", line))
     print(f"{dll}: {instructions} instructions, {len(found)} aligned 32-byte moves on the stack")
     for line in found[:20]:
         print("  " + line, file=sys.stderr)

@@ -140,12 +140,11 @@ build_libjpeg-turbo() {
 }
 
 build_fftw3() {
-  # SSE2 on x86_64 only. No AVX: GCC does not keep Win64 stacks 32-byte aligned for AVX spills.
-  # No SIMD on i686: 32-bit Windows callers guarantee only 4-byte stack alignment.
-  # FFTW's own aligned allocator: its CMake build knows none of MinGW's.
-  local simd=()
-  [ "$arch" != x86_64 ] || simd=(-DENABLE_SSE2=ON)
-  cmake_package "$1" "$2" -DBUILD_TESTS=OFF -DCMAKE_C_FLAGS=-DWITH_OUR_MALLOC "${simd[@]}"
+  # SSE2 codelets. No AVX: GCC does not keep Win64 stacks 32-byte aligned for AVX spills; the i686
+  # toolchain realigns every function's stack, as 32-bit callers align it to 4 bytes only.
+  # FFTW's own aligned allocator: its CMake build knows none of MinGW's. Given with the release
+  # flags, so that the toolchain's own (SSE2 arithmetic on i686) stay.
+  cmake_package "$1" "$2" -DBUILD_TESTS=OFF -DENABLE_SSE2=ON -DCMAKE_C_FLAGS_RELEASE="-O2 -DNDEBUG -DWITH_OUR_MALLOC"
 }
 
 ensure_source_index
