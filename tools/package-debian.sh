@@ -13,7 +13,10 @@ version=$(sed -n 's/^project(Glossolaria VERSION \([0-9.]*\).*/\1/p' CMakeLists.
 company=$(identity COMPANY_NAME)
 email=$(identity COMPANY_EMAIL)
 website=$(identity COMPANY_WEBSITE)
-[ -n "$version" ] && [ -n "$email" ] || { echo "no version in CMakeLists.txt or e-mail in PluginIdentity.cmake" >&2; exit 1; }
+if [ -z "$version" ] || [ -z "$email" ]; then
+  echo "no version in CMakeLists.txt or e-mail in PluginIdentity.cmake" >&2
+  exit 1
+fi
 arch=$(dpkg --print-architecture)
 deb=$out/glossolaria_${version}_$arch.deb
 # Same files in, same package out (dpkg-deb clamps its times to this too).

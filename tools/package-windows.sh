@@ -15,7 +15,10 @@ cd "$repo"
 
 version=$(sed -n 's/^project(Glossolaria VERSION \([0-9.]*\).*/\1/p' CMakeLists.txt)
 website=$(sed -n 's/^set(GLOSSOLARIA_COMPANY_WEBSITE "\(.*\)")$/\1/p' plugin/PluginIdentity.cmake)
-[ -n "$version" ] && [ -n "$website" ] || { echo "no version in CMakeLists.txt or website in PluginIdentity.cmake" >&2; exit 1; }
+if [ -z "$version" ] || [ -z "$website" ]; then
+  echo "no version in CMakeLists.txt or website in PluginIdentity.cmake" >&2
+  exit 1
+fi
 top=Glossolaria-$version-windows
 zip=$out/$top.zip
 # The build time would make every zip differ; the commit's time names what was built.
