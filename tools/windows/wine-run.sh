@@ -28,14 +28,5 @@ if [ ! -f "$WINEPREFIX/system.reg" ]; then
   ) 9>"$WINEPREFIX.lock"
 fi
 
-# Wine's server and its services outlive the program that starts them and keep its output open, so
-# that CTest would wait for the last program of a run: the output goes through files, shown when
-# the program ends.
-out=$(mktemp)
-err=$(mktemp)
-trap 'rm -f "$out" "$err"' EXIT
-status=0
-"$wine" "$@" >"$out" 2>"$err" || status=$?
-cat "$out"
-cat "$err" >&2
-exit "$status"
+source "$(dirname "${BASH_SOURCE[0]}")/wine-output.sh"
+run_with_output_through_files "$wine" "$@"
