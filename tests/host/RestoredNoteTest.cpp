@@ -9,7 +9,6 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <atomic>
 #include <cmath>
 #include <thread>
 #include <vector>
@@ -29,10 +28,9 @@ constexpr int blockSize = 480;
 // Both spectra are read over the same stretch of the note, after its attack.
 constexpr double spanStart = 0.1, spanEnd = 0.6;
 
-/** The plug-in's output for `seconds` after a note-on at the first sample. */
-juce::AudioBuffer<float> play (juce::AudioPluginInstance& instance, int note, double seconds)
+/** The plug-in's output for `seconds` after a note-on at the first sample, processed on this thread. */
+juce::AudioBuffer<float> process (juce::AudioPluginInstance& instance, int note, double seconds)
 {
-    instance.prepareToPlay (hostRate, blockSize);
     juce::AudioBuffer<float> output (2, (int) (seconds * hostRate)), block (2, blockSize);
     for (int start = 0; start + blockSize <= output.getNumSamples(); start += blockSize)
     {
@@ -44,24 +42,20 @@ juce::AudioBuffer<float> play (juce::AudioPluginInstance& instance, int note, do
         for (int channel = 0; channel < 2; ++channel)
             output.copyFrom (channel, start, block, channel, 0, blockSize);
     }
-    instance.releaseResources();
     return output;
 }
 
-/** play() on a thread of its own, as a host's audio thread, while this one goes on as the host's
-    message thread: preparing an instance may need it. */
-juce::AudioBuffer<float> playOnAnotherThread (juce::AudioPluginInstance& instance, int note, double seconds)
+/** process() between preparing and releasing the instance on this thread, as a host's message
+    thread does; on a thread of its own, as a host's audio thread, if asked. */
+juce::AudioBuffer<float> play (juce::AudioPluginInstance& instance, int note, double seconds, bool onAnotherThread = false)
 {
+    instance.prepareToPlay (hostRate, blockSize);
     juce::AudioBuffer<float> output;
-    std::atomic<bool> done { false };
-    std::thread audio ([&]
-                       {
-                           output = play (instance, note, seconds);
-                           done = true;
-                       });
-    while (! done)
-        juce::MessageManager::getInstance()->runDispatchLoopUntil (10);
-    audio.join();
+    if (onAnotherThread)
+        std::thread ([&] { output = process (instance, note, seconds); }).join();
+    else
+        output = process (instance, note, seconds);
+    instance.releaseResources();
     return output;
 }
 
@@ -134,7 +128,7 @@ TEST_P (RestoredNote, PlaysTheRecordedNoteAtItsOwnPitchAnOctaveUp)
     EXPECT_NEAR (sounded.amplitude, own.amplitude, 0.1 * own.amplitude);
 
     // The same note on another thread is the same sound, once the first one's release has faded.
-    const auto elsewhere = playOnAnotherThread (*instance, note + 12, spanEnd + 0.1);
+    const auto elsewhere = play (*instance, note + 12, spanEnd + 0.1, true);
     EXPECT_LT (largestDifference (output, elsewhere, spanStart, spanEnd), 1.0e-6f);
 }
 
