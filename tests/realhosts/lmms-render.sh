@@ -30,7 +30,14 @@ lmms=$i386_lmms/usr/bin/lmms
 rm -rf "$out"
 mkdir -p "$out/home"
 out=$(realpath "$out")
+# Wine draws on the display of its session's first program: LMMS's VST server gets a session of its
+# own, apart from the test programs that run without a display, one render at a time, ended after it.
+export WINEPREFIX="${GLOSSOLARIA_LMMS_WINE_PREFIX:-$HOME/.cache/glossolaria-wine/i686-lmms}"
 wine32_environment
+exec 8>"$WINEPREFIX.run.lock"
+flock 8
+"$wine32_server" -k 2>/dev/null || true
+trap '"$wine32_server" -k 2>/dev/null || true' EXIT
 
 # The state as the plug-in saves it (magic, length, one-line XML, zero byte), and VeSTige's chunk
 # attribute: the plain base64 of the bytes effGetChunk gave, handed back to effSetChunk as a bank.
@@ -81,7 +88,7 @@ PY
 # LMMS keeps its settings and working folder in the home folder: it gets one of its own. Export
 # oversamples twice by default, which would only slow the emulated run down.
 status=0
-HOME=$out/home timeout "${LMMS_RENDER_TIMEOUT:-900}" "$repo/tests/host/with-virtual-display.sh" \
+HOME=$out/home timeout "${LMMS_RENDER_TIMEOUT:-600}" "$repo/tests/host/with-virtual-display.sh" \
   "$lmms" --allowroot render "$out/project.mmp" -o "$out/render.wav" -f wav -x 1 \
   >"$out/lmms.log" 2>&1 || status=$?
 if [ "$status" -ne 0 ] || [ ! -s "$out/render.wav" ]; then
