@@ -10,19 +10,26 @@ class ScopedX87Precision
 {
 public:
 #if defined(__i386__)
+    // Nested scopes (the audio callback around the synthesizer) find the unit set and load nothing.
     ScopedX87Precision() noexcept
     {
         asm volatile ("fnstcw %0" : "=m"(saved));
         const std::uint16_t wanted = static_cast<std::uint16_t> ((saved & ~precisionBits) | doublePrecision);
-        if (wanted != saved)
+        changed = wanted != saved;
+        if (changed)
             asm volatile ("fldcw %0" : : "m"(wanted));
     }
 
-    ~ScopedX87Precision() { asm volatile ("fldcw %0" : : "m"(saved)); }
+    ~ScopedX87Precision()
+    {
+        if (changed)
+            asm volatile ("fldcw %0" : : "m"(saved));
+    }
 
 private:
     static constexpr std::uint16_t precisionBits = 0x0300, doublePrecision = 0x0200;
     std::uint16_t saved = 0;
+    bool changed = false;
 #else
     ScopedX87Precision() noexcept = default;
 #endif
