@@ -362,7 +362,7 @@ void analysedInstanceMemory (benchmark::State& state, const std::string& sound)
             processor.prepareToPlay (hostRate, blockSize);
             processor.analyzeSample();
             const auto after = Resident::now();
-            state.counters["partials"] = static_cast<double> (processor.getPartials().size());
+            state.counters["partials"] = static_cast<double> (processor.copyPartials().size());
             state.counters["heldMB"] = after.current - before.current;
             state.counters["peakMB"] = after.peak - before.current;
         }
