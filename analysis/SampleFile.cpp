@@ -52,7 +52,7 @@ std::unique_ptr<juce::AudioFormatReader> SampleFile::open (juce::AudioFormatMana
     if (reader == nullptr)
         return fail ("is not in an audio format we read (" + formatNames (formatManager) + ")");
 
-    boundLength (*reader, file.getSize());
+    correctHeader (*reader, file.getSize());
     if (const auto what = formatProblem (*reader); what.isNotEmpty())
         return fail (what);
     return reader;
@@ -118,18 +118,22 @@ juce::String SampleFile::formatNames (const juce::AudioFormatManager& formatMana
     return names.joinIntoString (", ");
 }
 
-// The readers of uncompressed files take the frame count from the header and make up silence for
-// frames the file lacks; compressed files are held to the memory budget alone.
-void SampleFile::boundLength (juce::AudioFormatReader& reader, juce::int64 fileBytes)
+// Uncompressed files' headers as written: their counts read unsigned, and no more frames than the
+// file holds (the readers make up silence for the rest). Compressed files are held to the memory
+// budget alone.
+void SampleFile::correctHeader (juce::AudioFormatReader& reader, juce::int64 fileBytes)
 {
     const auto format = reader.getFormatName();
     const bool aiff = format == juce::AiffAudioFormat().getFormatName();
     if (format != juce::WavAudioFormat().getFormatName() && ! aiff)
         return;
 
-    // The AIFF reader takes the header's unsigned 32-bit frame count for a signed one.
+    // The readers take the headers' unsigned counts for signed ones: AIFF's 32-bit frame count and
+    // WAV's 16-bit channel count.
     if (aiff && reader.lengthInSamples < 0)
         reader.lengthInSamples = static_cast<std::uint32_t> (reader.lengthInSamples);
+    if (! aiff)
+        reader.numChannels = static_cast<std::uint16_t> (reader.numChannels);
 
     const auto bytesPerFrame = static_cast<juce::int64> (reader.numChannels) * ((reader.bitsPerSample + 7) / 8);
     if (bytesPerFrame > 0)

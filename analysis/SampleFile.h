@@ -37,5 +37,5 @@ private:
     static bool isRegularFile (const juce::File& file);
     static juce::String formatProblem (const juce::AudioFormatReader& reader);
     static juce::String formatNames (const juce::AudioFormatManager& formatManager);
-    static void boundLength (juce::AudioFormatReader& reader, juce::int64 fileBytes);
+    static void correctHeader (juce::AudioFormatReader& reader, juce::int64 fileBytes);
 };

@@ -795,6 +795,8 @@ const BadInput badInputs[] = {
                O::loadFailed },
     BadInput { "sixtyFiveChannels", [] (auto& d) { return channelsIn (d, 65); }, 352.0, 440.0, O::loadFailed },
     BadInput { "threeThousandChannels", [] (auto& d) { return channelsIn (d, 3000); }, 352.0, 440.0, O::loadFailed },
+    BadInput { "fortyThousandChannels", [] (auto& d) { return channelsIn (d, 40000); }, 352.0, 440.0, O::loadFailed,
+               "has 40000 channels; 1 to 64 are read" },
     BadInput { "flacClaimingAGigaframe", [] (auto& d) { return claimingIn (d, "claims.flac", juce::int64 { 1 } << 30); }, 352.0, 440.0,
                O::loadFailed },
     BadInput { "rate8k", [] (auto& d) { return rateIn (d, 8000); }, 352.0, 440.0, O::analysed },
