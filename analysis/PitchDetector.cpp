@@ -1,10 +1,17 @@
 #include "PitchDetector.h"
 
+#include "parameters/InstrumentParameters.h"
+
 #include <algorithm>
 #include <cmath>
 
 namespace
 {
+// The pitches reported are those a sample may have. The lowest is also the bottom of the band the
+// detector searches; the band's top is the detector's own: its period is the shortest lag searched.
+constexpr double lowestPitch = InstrumentParameters::samplePitchRange.minimum;
+constexpr double highestPitch = InstrumentParameters::samplePitchRange.maximum;
+constexpr double bandTop = 1600.0;
 // Lags worked out together: enough independent sums to hide the adder's latency once vectorised.
 // Each lag still adds its terms in index order, so its value equals the sum for that lag alone.
 constexpr int lagBlock = 32;
@@ -42,7 +49,7 @@ void PitchDetector::setSampleRate (double rate)
 
 int PitchDetector::getMinLag() const noexcept
 {
-    return segmentLength > 0 ? static_cast<int> (sampleRate / maxFrequency) : 0;
+    return segmentLength > 0 ? static_cast<int> (sampleRate / bandTop) : 0;
 }
 
 int PitchDetector::getMaxLag() const noexcept
@@ -54,15 +61,15 @@ int PitchDetector::getMaxLag() const noexcept
 // is recognised as such rather than taken for one of its harmonics.
 void PitchDetector::configure()
 {
-    const double maxLag = 2.0 * sampleRate / minFrequency;
-    if (! (sampleRate > 2.0 * maxFrequency && maxLag < largestMaxLag))
+    const double maxLag = 2.0 * sampleRate / lowestPitch;
+    if (! (sampleRate > 2.0 * bandTop && maxLag < largestMaxLag))
     {
         segmentLength = 0;
         return;
     }
 
-    lowPassFilter.setCoefficients (juce::IIRCoefficients::makeLowPass (sampleRate, maxFrequency));
-    highPassFilter.setCoefficients (juce::IIRCoefficients::makeHighPass (sampleRate, minFrequency));
+    lowPassFilter.setCoefficients (juce::IIRCoefficients::makeLowPass (sampleRate, bandTop));
+    highPassFilter.setCoefficients (juce::IIRCoefficients::makeHighPass (sampleRate, lowestPitch));
     resetFilters();
     segmentLength = 2 * static_cast<int> (maxLag);
     correlation.assign (static_cast<std::size_t> (segmentLength), 0.0f);
@@ -87,8 +94,8 @@ double PitchDetector::detectPitch (float* samples, int numSamples)
 
 double PitchDetector::inRange (double frequency) const
 {
-    const double lowest = minFrequency;
-    const double highest = std::min (static_cast<double> (highestFrequency), sampleRate / 4.0);
+    const double lowest = lowestPitch;
+    const double highest = std::min (highestPitch, sampleRate / 4.0);
     if (frequency < lowest / boundTolerance || frequency > highest * boundTolerance)
         return 0.0;
     return juce::jlimit (lowest, highest, frequency);
@@ -105,7 +112,7 @@ int PitchDetector::correlationPeak (float* samples, int count)
 {
     resetFilters();
     bandLimit (samples, count);
-    return searchLag (samples, count);
+    return correlateSegment (samples, count).bestLag;
 }
 
 void PitchDetector::resetFilters()
@@ -141,28 +148,29 @@ std::vector<double> PitchDetector::audibleEstimates (const std::vector<Segment>&
 // rate, which lies above every pitch reported, so that it outvotes a stray estimate of another segment.
 PitchDetector::Segment PitchDetector::measureSegment (const float* x, int n)
 {
-    const int best = searchLag (x, n);
-    if (best == 0)
-        return { 0.0, energy, 0.0 };
-    if (crossing == 0)
-        return { sampleRate / 2.0, energy, 1.0 };
-    const Peak found = period (x, n, best);
-    return { sampleRate / found.lag, energy, found.height };
+    const Correlated segment = correlateSegment (x, n);
+    if (segment.bestLag == 0)
+        return { 0.0, segment.energy, 0.0 };
+    if (segment.crossing == 0)
+        return { sampleRate / 2.0, segment.energy, 1.0 };
+    const Peak found = period (segment);
+    return { sampleRate / found.lag, segment.energy, found.height };
 }
 
-int PitchDetector::searchLag (const float* x, int n)
+PitchDetector::Correlated PitchDetector::correlateSegment (const float* x, int n)
 {
-    energy = 0.0f;
-    crossing = -1;
-    length = n;
+    Correlated segment;
+    segment.length = n;
     if (segmentLength == 0 || n < 1)
-        return 0;
+        return segment;
 
     const int lags = correlate (x, n);
-    energy = normalise (lags);
-    crossing = firstFallThroughZero (x, n, lags, energy);
-    const int start = std::max (crossing, getMinLag());
-    return start < getMaxLag() ? bestLag (start) : 0;
+    segment.energy = normalise (lags);
+    segment.crossing = firstFallThroughZero (x, n, lags, segment.energy);
+    sumSquares (x, n);
+    const int start = std::max (segment.crossing, getMinLag());
+    segment.bestLag = start < getMaxLag() ? bestLag (start) : 0;
+    return segment;
 }
 
 // The best lag is a whole number of samples, and where a period spans few of them its samples may
@@ -171,11 +179,10 @@ int PitchDetector::searchLag (const float* x, int n)
 // of which it is a whole fraction. A parabola through its peak and the neighbours places it between
 // lags, and ever further multiples of it (doubling, so that each lands on its own peak) divide the
 // error of that placement by the multiple.
-PitchDetector::Peak PitchDetector::period (const float* x, int n, int lag)
+PitchDetector::Peak PitchDetector::period (const Correlated& segment) const
 {
-    sumSquares (x, n);
-    const Peak best = peakNear (lag);
-    Peak first = firstRepetition (best);
+    const Peak best = peakNear (segment, segment.bestLag);
+    Peak first = firstRepetition (segment, best);
     if (std::abs (best.lag / first.lag - std::round (best.lag / first.lag)) > multipleTolerance)
         first = best;
 
@@ -185,7 +192,7 @@ PitchDetector::Peak PitchDetector::period (const float* x, int n, int lag)
         const int next = std::min (2 * multiple, static_cast<int> ((getMaxLag() - 1) / p));
         if (next <= multiple)
             break;
-        const Peak peak = peakNear (static_cast<int> (std::lround (next * p)));
+        const Peak peak = peakNear (segment, static_cast<int> (std::lround (next * p)));
         if (std::abs (peak.lag - next * p) > multipleTolerance * p || peak.height < 0.5 * first.height)
             break;
         p = peak.lag / next;
@@ -197,14 +204,14 @@ PitchDetector::Peak PitchDetector::period (const float* x, int n, int lag)
 // The first positive peak after the first fall through zero, when the signal repeats after it
 // clearly and nearly as well as after the best lag; the best peak otherwise, also when the
 // correlation never falls through zero.
-PitchDetector::Peak PitchDetector::firstRepetition (const Peak& best) const
+PitchDetector::Peak PitchDetector::firstRepetition (const Correlated& segment, const Peak& best) const
 {
     const auto at = [this] (int i) { return correlation[static_cast<std::size_t> (i)]; };
-    for (int l = lowestPeakLag(); crossing > 0 && l + 1 < best.lag; ++l)
+    for (int l = lowestPeakLag (segment); segment.crossing > 0 && l + 1 < best.lag; ++l)
     {
         if (at (l) > 0.0f && at (l) >= at (l - 1) && at (l) > at (l + 1))
         {
-            const Peak peak = peakNear (l);
+            const Peak peak = peakNear (segment, l);
             return peak.height >= std::max (clearRepetition, nearlyAsWell * best.height) ? peak : best;
         }
     }
@@ -212,17 +219,18 @@ PitchDetector::Peak PitchDetector::firstRepetition (const Peak& best) const
 }
 
 // Peaks lie after the first fall through zero, or where the search begins when there is none.
-int PitchDetector::lowestPeakLag() const
+int PitchDetector::lowestPeakLag (const Correlated& segment) const
 {
-    return crossing >= 0 ? crossing + 1 : std::max (getMinLag(), 1);
+    return segment.crossing >= 0 ? segment.crossing + 1 : std::max (getMinLag(), 1);
 }
 
 // Climbs the normalised correlation from lag to its peak, never below the lowest lag a peak can
 // have, and places the peak and its height between lags by a parabola through it and its neighbours.
-PitchDetector::Peak PitchDetector::peakNear (int lag) const
+PitchDetector::Peak PitchDetector::peakNear (const Correlated& segment, int lag) const
 {
-    const int first = lowestPeakLag();
-    const int last = std::min (getMaxLag(), length - 1) - 1;
+    const auto similarity = [&] (int l) { return this->similarity (segment, l); };
+    const int first = lowestPeakLag (segment);
+    const int last = std::min (getMaxLag(), segment.length - 1) - 1;
     if (last < first)
         return { static_cast<double> (lag), 0.0 };
     int l = juce::jlimit (first, last, lag);
@@ -243,16 +251,16 @@ PitchDetector::Peak PitchDetector::peakNear (int lag) const
 
 // The correlation at lag normalised by the energies of the two overlapping parts: 1 when the
 // signal repeats exactly after lag, whatever its level and the length of the overlap.
-double PitchDetector::similarity (int lag) const
+double PitchDetector::similarity (const Correlated& segment, int lag) const
 {
     if (lag <= 0)
         return lag == 0 ? 1.0 : 0.0;
-    if (lag >= length)
+    if (lag >= segment.length)
         return 0.0;
-    const auto n = static_cast<std::size_t> (length);
+    const auto n = static_cast<std::size_t> (segment.length);
     const auto l = static_cast<std::size_t> (lag);
     const double overlap = squares[n - l] * (squares[n] - squares[l]);
-    return overlap > 0.0 ? correlation[l] * static_cast<double> (energy) * length / std::sqrt (overlap) : 0.0;
+    return overlap > 0.0 ? correlation[l] * static_cast<double> (segment.energy) * segment.length / std::sqrt (overlap) : 0.0;
 }
 
 void PitchDetector::sumSquares (const float* x, int n)

@@ -17,8 +17,9 @@ public:
         A rate of at most twice the highest frequency of the band searched (or not finite) detects nothing. */
     void setSampleRate (double rate);
 
-    /** The estimated fundamental in Hz, from 50 Hz to 10 kHz (and at most a quarter of the rate);
-        0 when no segment gave one or the fundamental lies outside that range. Segments without
+    /** The estimated fundamental in Hz, within the pitches a sample may have (the instrument's
+        "Sample Pitch" range) and at most a quarter of the rate; 0 when no segment gave one or the
+        fundamental lies outside that range. Segments without
         band-limited energy, with more than 60 dB less of it than the loudest segment, or that do not
         repeat after their period (noise) give none. Filters every whole segment of the buffer in
         place; a remainder shorter than a segment is left out and unchanged. */
@@ -57,6 +58,16 @@ private:
         double clarity; // normalised correlation after the period found
     };
 
+    /** What correlating one band-limited segment found; the search for its period reads it together
+        with the correlation and the running sums of squares that correlating the segment left. */
+    struct Correlated
+    {
+        int length = 0; // samples in the segment
+        float energy = 0.0f; // mean square of the segment
+        int crossing = -1; // the correlation's first fall through zero, -1 for none
+        int bestLag = 0; // the whole lag that correlates best in the searched range, 0 for none
+    };
+
     struct Peak
     {
         double lag;
@@ -67,7 +78,7 @@ private:
     void resetFilters();
     void bandLimit (float* samples, int count);
     Segment measureSegment (const float* x, int n);
-    int searchLag (const float* x, int n);
+    Correlated correlateSegment (const float* x, int n);
     double inRange (double frequency) const;
     static std::vector<double> audibleEstimates (const std::vector<Segment>& segments);
     static double median (std::vector<double> values);
@@ -77,23 +88,18 @@ private:
     float normalise (int lags);
     int firstFallThroughZero (const float* x, int n, int lags, float largest);
     int bestLag (int start) const;
-    Peak period (const float* x, int n, int lag);
-    Peak firstRepetition (const Peak& best) const;
-    int lowestPeakLag() const;
-    Peak peakNear (int lag) const;
-    double similarity (int lag) const;
+    Peak period (const Correlated& segment) const;
+    Peak firstRepetition (const Correlated& segment, const Peak& best) const;
+    int lowestPeakLag (const Correlated& segment) const;
+    Peak peakNear (const Correlated& segment, int lag) const;
+    double similarity (const Correlated& segment, int lag) const;
     void sumSquares (const float* x, int n);
 
     double sampleRate = 44100.0;
-    float minFrequency = 50.0f; // lowest pitch reported and bottom of the band
-    float maxFrequency = 1600.0f; // top of the band; its period is the shortest lag searched
-    float highestFrequency = 10000.0f; // highest pitch reported
     juce::IIRFilter lowPassFilter;
     juce::IIRFilter highPassFilter;
     int segmentLength = 0;
+    // Of the last segment correlated, read through its Correlated.
     std::vector<float> correlation;
-    std::vector<double> squares; // running sums of the squared band-limited segment
-    int length = 0; // samples in the last segment
-    int crossing = -1; // the last segment's first fall through zero, -1 for none
-    float energy = 0.0f; // mean square of the last band-limited segment
+    std::vector<double> squares; // running sums of the squared segment
 };

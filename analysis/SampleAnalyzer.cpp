@@ -4,6 +4,7 @@
 #include "SampleFile.h"
 #include "loris/Analyzer.h"
 #include "loris/Channelizer.h"
+#include "parameters/InstrumentParameters.h"
 
 #include <juce_events/juce_events.h>
 
@@ -23,9 +24,9 @@ const juce::String questionText ("Do you REALLY want to load sample longer than 
 const juce::String outOfMemoryText ("There is not enough memory to load and analyse it.");
 
 constexpr int framesPerRead = 1 << 16;
-// The finest resolution the instrument offers. Finer ones would ask for analysis windows and
-// transforms of gigabytes (0.001 Hz: 173 million samples).
-constexpr double finestResolution = 30.0;
+// Finer resolutions than the instrument offers would ask for analysis windows and transforms of
+// gigabytes (0.001 Hz: 173 million samples).
+constexpr double finestResolution = InstrumentParameters::frequencyResolutionRange.minimum;
 
 double boundedResolution (double hz)
 {

@@ -50,7 +50,8 @@ public:
     {
         juce::String filePath; /**< Full path of the sample file; empty loads nothing. */
         double frequencyResolution = 40.0; /**< Analysis frequency resolution in Hz; the window width is twice it.
-                                                Positive values below 30 Hz are analysed at 30 Hz. */
+                                                Positive values below the finest the instrument offers
+                                                (its parameter's minimum) are analysed at that one. */
         double samplePitch = 440.0; /**< Reference frequency in Hz of the harmonic labels. */
         bool reverse = false; /**< Analyses the sample played backwards. */
         bool fromSavedState = false; /**< A restored state names the file: a prompt that cannot ask

@@ -16,12 +16,17 @@ void addAt (veldrin::ParameterSet& set, veldrin::ParameterHandle<Kind> handle, K
         throw std::logic_error (std::string ("cannot add \"") + handle.name + "\" at its index");
     }
 }
+
+veldrin::FrequencyParameter* frequencyParameter (const char* name, const veldrin::NumberRange& range)
+{
+    return new veldrin::FrequencyParameter (name, range.minimum, range.maximum, range.defaultValue);
+}
 } // namespace
 
 void InstrumentParameters::addTo (veldrin::ParameterSet& set)
 {
-    addAt (set, samplePitch, new veldrin::FrequencyParameter (samplePitch.name, 50.0, 10000.0, 440.0));
-    addAt (set, frequencyResolution, new veldrin::FrequencyParameter (frequencyResolution.name, 30.0, 10000.0, 40.0));
+    addAt (set, samplePitch, frequencyParameter (samplePitch.name, samplePitchRange));
+    addAt (set, frequencyResolution, frequencyParameter (frequencyResolution.name, frequencyResolutionRange));
     addAt (set, lastSamplePath, new veldrin::StringParameter (lastSamplePath.name, ""));
     addAt (set, reverse, new veldrin::BooleanParameter (reverse.name));
 }

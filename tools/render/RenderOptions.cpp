@@ -1,5 +1,7 @@
 #include "RenderOptions.h"
 
+#include "parameters/InstrumentParameters.h"
+
 #include <cerrno>
 #include <cmath>
 #include <cstdlib>
@@ -39,6 +41,13 @@ std::variant<double, Error> ranged (const juce::String& option, const juce::Stri
     if (*value < low || *value > high)
         return option + " " + text + " is out of range: " + juce::String (low) + " to " + juce::String (high) + unit;
     return *value;
+}
+
+// "50 to 10000 Hz": whole numbers as such.
+juce::String hertzRange (const veldrin::NumberRange& range)
+{
+    const auto text = [] (double value) { return value == std::floor (value) ? juce::String ((juce::int64) value) : juce::String (value); };
+    return text (range.minimum) + " to " + text (range.maximum) + " Hz";
 }
 
 std::variant<juce::Array<int>, Error> noteList (const juce::String& text)
@@ -104,6 +113,8 @@ std::variant<RenderOptions, juce::String> RenderOptions::parse (const juce::Stri
         };
     };
     double pitch = 0.0, resolution = 0.0, block = 0.0;
+    const auto& pitches = InstrumentParameters::samplePitchRange;
+    const auto& resolutions = InstrumentParameters::frequencyResolutionRange;
 
     const std::map<juce::String, Handler> valued {
         { "--output", setFile (output) },
@@ -112,8 +123,8 @@ std::variant<RenderOptions, juce::String> RenderOptions::parse (const juce::Stri
         { "--save-state", setFile (options.saveState) },
         { "--midi", setFile (options.midi) },
         { "--rate", setNumber (options.rate, "--rate", lowestRate, highestRate, " Hz") },
-        { "--pitch", setNumber (pitch, "--pitch", 50.0, 10000.0, " Hz") },
-        { "--resolution", setNumber (resolution, "--resolution", 30.0, 10000.0, " Hz") },
+        { "--pitch", setNumber (pitch, "--pitch", pitches.minimum, pitches.maximum, " Hz") },
+        { "--resolution", setNumber (resolution, "--resolution", resolutions.minimum, resolutions.maximum, " Hz") },
         { "--block", setNumber (block, "--block", 1.0, largestBlock, " samples") },
         { "--gain", setNumber (options.gainDb, "--gain", -largestGainDb, largestGainDb, " dB") },
         { "--notes",
@@ -187,7 +198,7 @@ std::variant<RenderOptions, juce::String> RenderOptions::parse (const juce::Stri
 
 juce::String RenderOptions::helpText()
 {
-    return R"(glossolaria-render: plays a sample through the Glossolaria instrument, headless, into a WAV file.
+    return juce::String (R"(glossolaria-render: plays a sample through the Glossolaria instrument, headless, into a WAV file.
 
 Usage:
   glossolaria-render --demo [OPTIONS]           the built-in demo sample; writes its plot beside the WAV
@@ -199,8 +210,10 @@ What to play (the default is notes 57,60,64,69, each for a second, then all of t
   --midi FILE.mid        every track of a standard MIDI file (type 0 or 1, tempo changes honoured)
 
 The sample (detected from the sample when not given, as the editor does):
-  --pitch HZ             the sample's pitch, 50 to 10000 Hz
-  --resolution HZ        the analysis' frequency resolution, 30 to 10000 Hz (default 0.8 x pitch)
+  --pitch HZ             the sample's pitch, )")
+        + hertzRange (InstrumentParameters::samplePitchRange) + R"(
+  --resolution HZ        the analysis' frequency resolution, )"
+        + hertzRange (InstrumentParameters::frequencyResolutionRange) + R"( (default 0.8 x pitch)
   --reverse              analyse the sample played backwards
   --allow-long           load a SAMPLE longer than 20 s (otherwise it is declined; --state loads its own)
   --state FILE           restore a saved state instead of SAMPLE, --pitch, --resolution, --reverse
