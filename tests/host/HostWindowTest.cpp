@@ -3,16 +3,13 @@
 // Runs on a virtual X display (with-virtual-display.sh).
 #include "HostedState.h"
 #include "PluginHost.h"
+#include "Watchdog.h"
 #include "X11Windows.h"
 
 #include <juce_audio_formats/juce_audio_formats.h>
 #include <gtest/gtest.h>
 
 #include <atomic>
-#include <condition_variable>
-#include <cstdio>
-#include <cstdlib>
-#include <mutex>
 #include <thread>
 
 namespace juce
@@ -51,42 +48,6 @@ void pumpMessages (int milliseconds)
         if (! juce::dispatchNextMessageOnSystemQueue (true))
             juce::Thread::sleep (1);
 }
-
-/** Ends the process when a host call that waits for a window's answer never returns: nothing
-    else could stop the test then. */
-class Watchdog
-{
-public:
-    Watchdog (int timeoutMilliseconds, const char* what)
-        : thread (
-            [this, timeoutMilliseconds, what]
-            {
-                std::unique_lock<std::mutex> lock (mutex);
-                if (! woken.wait_for (lock, std::chrono::milliseconds (timeoutMilliseconds), [this] { return done; }))
-                {
-                    std::fprintf (stderr, "Timed out: %s\n", what);
-                    std::_Exit (EXIT_FAILURE);
-                }
-            })
-    {
-    }
-
-    ~Watchdog()
-    {
-        {
-            const std::lock_guard<std::mutex> lock (mutex);
-            done = true;
-        }
-        woken.notify_one();
-        thread.join();
-    }
-
-private:
-    std::mutex mutex;
-    std::condition_variable woken;
-    bool done = false;
-    std::thread thread;
-};
 
 /** Answers every question box with OK until destroyed, as a user who wants the sample would. */
 class AnsweringUser
