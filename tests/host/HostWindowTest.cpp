@@ -25,21 +25,6 @@ constexpr int testWait = 30000;
 constexpr double rate = 44100.0;
 constexpr int blockSize = 512;
 
-// 21 s of a quiet tone at a low rate: longer than the 20 s the job asks about, cheap to analyse.
-juce::File writeLongSample()
-{
-    const auto file = juce::File::createTempFile (".wav");
-    const double sampleRate = 8000.0;
-    juce::AudioBuffer<float> tone (1, (int) (21.0 * sampleRate));
-    for (int i = 0; i < tone.getNumSamples(); ++i)
-        tone.setSample (0, i, 0.3f * (float) std::sin (juce::MathConstants<double>::twoPi * 220.0 * i / sampleRate));
-    auto stream = file.createOutputStream();
-    std::unique_ptr<juce::AudioFormatWriter> writer (juce::WavAudioFormat().createWriterFor (stream.get(), sampleRate, 1, 16, {}, 0));
-    stream.release();
-    writer->writeFromAudioSampleBuffer (tone, 0, tone.getNumSamples());
-    return file;
-}
-
 /** Runs this host's message loop for a while. */
 void pumpMessages (int milliseconds)
 {
@@ -167,7 +152,7 @@ protected:
 // the question comes once more then.
 TEST_P (HostWindows, LongSampleAsksAndLoadsWhenTheAnswerIsOk)
 {
-    const auto sample = writeLongSample();
+    const auto sample = hostedstate::writeLongTone();
     juce::AudioBuffer<float> output;
     {
         AnsweringUser user (screen);
@@ -186,7 +171,7 @@ TEST_P (HostWindows, LongSampleAsksAndLoadsWhenTheAnswerIsOk)
 TEST_P (HostWindows, WithTheEditorOpenTheRestoreReturnsAndTheQuestionComesFromTheHostLoop)
 {
     openEditor();
-    const auto sample = writeLongSample();
+    const auto sample = hostedstate::writeLongTone();
     {
         AnsweringUser user (screen);
         restore (sample);
