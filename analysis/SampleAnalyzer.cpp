@@ -221,10 +221,8 @@ SampleAnalyzer::Outcome SampleAnalyzer::loadAndAnalyze()
                                      loadFailureText + (problem.isEmpty() ? juce::String() : "\n" + runInputs.filePath + " " + problem));
             return *failure;
         }
-        if (threadShouldExit())
+        if (threadShouldExit() || ! analyzeLoadedSample())
             return Outcome::stopped;
-
-        analyzeLoadedSample();
         return Outcome::analysed;
     }
     catch (const std::bad_alloc&)
@@ -258,10 +256,10 @@ std::optional<SampleAnalyzer::Outcome> SampleAnalyzer::loadSample (juce::String&
 
     prompt->setStatus ("Reading file...");
     problem = readMono (*reader);
-    if (problem.isNotEmpty())
+    if (problem.isNotEmpty() || threadShouldExit())
     {
         samples.clear();
-        return Outcome::loadFailed;
+        return problem.isNotEmpty() ? Outcome::loadFailed : Outcome::stopped;
     }
     sampleRate = reader->sampleRate;
     return std::nullopt;
@@ -279,6 +277,7 @@ bool SampleAnalyzer::agreesToLoadLongSample (double seconds)
 }
 
 // Reads the whole file into samples as one channel; says what is wrong with its content, or nothing.
+// A stop request ends the reading early, leaving samples incomplete.
 juce::String SampleAnalyzer::readMono (juce::AudioFormatReader& reader)
 {
     // Only two-channel files are merged; any other count is analysed from its first channel.
@@ -287,7 +286,7 @@ juce::String SampleAnalyzer::readMono (juce::AudioFormatReader& reader)
     samples.resize (static_cast<std::size_t> (length));
 
     juce::AudioBuffer<float> block (channels, static_cast<int> (std::min<juce::int64> (framesPerRead, length)));
-    for (juce::int64 start = 0; start < length; start += framesPerRead)
+    for (juce::int64 start = 0; start < length && ! threadShouldExit(); start += framesPerRead)
     {
         const int frames = static_cast<int> (std::min<juce::int64> (framesPerRead, length - start));
         if (! reader.read (block.getArrayOfWritePointers(), channels, start, frames))
@@ -302,7 +301,7 @@ juce::String SampleAnalyzer::readMono (juce::AudioFormatReader& reader)
     return {};
 }
 
-void SampleAnalyzer::analyzeLoadedSample()
+bool SampleAnalyzer::analyzeLoadedSample()
 {
     prompt->setStatus ("Anayzing sample...");
 
@@ -314,7 +313,8 @@ void SampleAnalyzer::analyzeLoadedSample()
     const double resolution = boundedResolution (runInputs.frequencyResolution);
     Loris::Analyzer analyzer (resolution, 2.0 * resolution);
     const Loris::Channelizer channelizer (runInputs.samplePitch, 0.0);
-    analyzer.analyze (samples, sampleRate);
+    if (! analyzer.analyze (samples, sampleRate, [this] { return threadShouldExit(); }))
+        return false;
 
     Loris::PartialList result;
     result.swap (analyzer.partials());
@@ -324,6 +324,7 @@ void SampleAnalyzer::analyzeLoadedSample()
     result.sort ([] (const Loris::Partial& a, const Loris::Partial& b) { return a.startTime() < b.startTime(); });
 
     runPartials.swap (result);
+    return true;
 }
 
 void SampleAnalyzer::deliver (std::function<void()> onFinished, unsigned int launched)

@@ -24,8 +24,8 @@
       run has ended. JUCE 7 has no modal loops, so a caller on the message thread could not keep the
       message loop running while it waits, and the long-sample question needs that loop to be answered.
 
-    Any thread may start runs, several at once. One run is active at a time: a new one asks the active
-    one to stop and waits for it. The last run started counts: a run replaced by a newer one leaves
+    Any thread may start runs, several at once. One run is active at a time: a new one stops the active
+    one and waits for it. The last run started counts: a run replaced by a newer one leaves
     neither partials nor outcome, and a waiter returns once the run of its ticket or a newer one has
     ended unreplaced, with that run's outcome, however many threads wait. A run that fails leaves the partials of the last
     successful run untouched. Destroy the job (or call stopAnalysis()) before the format manager it was
@@ -40,7 +40,7 @@ public:
         noFile, /**< the file path was empty: nothing was loaded or shown */
         loadFailed, /**< the file could not be read as audio */
         declined, /**< the user did not want to load a long sample */
-        stopped, /**< the run was asked to stop before its analysis */
+        stopped, /**< the run was asked to stop before its analysis ended */
         failed, /**< reading or analysing raised an error */
         analysed /**< the partials were replaced by the new analysis */
     };
@@ -90,9 +90,9 @@ public:
         another run). A newer run or stopAnalysis() cancels it. */
     void runAsync (const Settings& settings, std::function<void()> onFinished);
 
-    /** Asks an active run to stop (it still finishes an analysis in progress), waits for it and
-        for a callback of an earlier run that is already running, and cancels any callback still
-        pending. */
+    /** Asks an active run to stop (a reading or analysis in progress ends at its next block or
+        frame), waits for it and for a callback of an earlier run that is already running, and
+        cancels any callback still pending. */
     void stopAnalysis();
 
     /** True while a run is active. */
@@ -127,7 +127,7 @@ private:
     std::optional<Outcome> loadSample (juce::String& problem);
     bool agreesToLoadLongSample (double seconds);
     juce::String readMono (juce::AudioFormatReader& reader);
-    void analyzeLoadedSample();
+    bool analyzeLoadedSample();
     void deliver (std::function<void()> onFinished, unsigned int launched);
 
     juce::AudioFormatManager& formatManager;

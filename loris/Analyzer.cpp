@@ -31,13 +31,16 @@ Analyzer::Analyzer (double resolutionHz, double windowWidthHz) : resolution (res
 
 Analyzer::~Analyzer() = default;
 
-void Analyzer::analyze (const std::vector<double>& samples, double sampleRate)
+bool Analyzer::analyze (const std::vector<double>& samples, double sampleRate, const StopRequest& stopRequested)
 {
     result.clear();
     try
     {
-        PartialList partials = analyzeFrames (samples, sampleRate);
+        PartialList partials = analyzeFrames (samples, sampleRate, stopRequested);
+        if (stopRequested && stopRequested())
+            return false;
         result.swap (partials);
+        return true;
     }
     catch (Exception& error)
     {
@@ -57,7 +60,7 @@ ReassignedSpectrum& Analyzer::spectrumFor (const AnalysisGeometry& geometry)
     return *spectrum;
 }
 
-PartialList Analyzer::analyzeFrames (const std::vector<double>& samples, double sampleRate)
+PartialList Analyzer::analyzeFrames (const std::vector<double>& samples, double sampleRate, const StopRequest& stopRequested)
 {
     if (samples.empty())
         return {};
@@ -80,6 +83,8 @@ PartialList Analyzer::analyzeFrames (const std::vector<double>& samples, double 
 
     for (std::size_t centre = 0; centre < samples.size(); centre += geometry.hopSamples())
     {
+        if (stopRequested && stopRequested())
+            return {};
         const double frameTime = static_cast<double> (centre) / sampleRate;
         frameSpectrum.transform (samples.data(), samples.size(), centre);
         selector.select (frameSpectrum, frameTime, peaks);

@@ -2,6 +2,7 @@
 
 #include "PartialList.h"
 
+#include <functional>
 #include <memory>
 #include <vector>
 
@@ -22,9 +23,13 @@ public:
     Analyzer (const Analyzer&) = delete;
     Analyzer& operator= (const Analyzer&) = delete;
 
+    /** Asked between analysis frames; true ends the analysis early. */
+    using StopRequest = std::function<bool()>;
+
     /** Analyses the samples (silence outside the buffer) at the given rate; replaces partials().
-        On failure partials() is left empty and the error is rethrown with "analysis failed." appended. */
-    void analyze (const std::vector<double>& samples, double sampleRate);
+        On failure partials() is left empty and the error is rethrown with "analysis failed." appended.
+        Returns false, with partials() empty, when stopRequested asked it to end early. */
+    bool analyze (const std::vector<double>& samples, double sampleRate, const StopRequest& stopRequested = {});
 
     /** The partials of the last analysis, in creation order. */
     PartialList& partials() { return result; }
@@ -34,7 +39,7 @@ public:
     double windowWidth() const { return width; }
 
 private:
-    PartialList analyzeFrames (const std::vector<double>& samples, double sampleRate);
+    PartialList analyzeFrames (const std::vector<double>& samples, double sampleRate, const StopRequest& stopRequested);
     ReassignedSpectrum& spectrumFor (const AnalysisGeometry& geometry);
 
     double resolution;

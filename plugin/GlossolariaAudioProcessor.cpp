@@ -17,7 +17,7 @@ GlossolariaAudioProcessor::GlossolariaAudioProcessor() : analyzer (formatManager
     publishParametersToHost();
 
     // The voices synthesise at the stored rate until the host prepares playback.
-    synth.setCurrentPlaybackSampleRate (sampleRate);
+    synth.setCurrentPlaybackSampleRate (playbackRate);
     // Notes read the current sample pitch, so a host change is heard at the next note.
     for (int index = 0; index < numVoices; ++index)
     {
@@ -32,12 +32,17 @@ GlossolariaAudioProcessor::GlossolariaAudioProcessor() : analyzer (formatManager
     setAnalysisPrompt (nullptr);
 }
 
-// The job reads through the format manager, which is destroyed first: stop any run before.
+// No run starts once the calls find the instance closed; the one in progress is stopped, which wakes
+// the calls waiting for it. The job reads through the format manager, which is destroyed first.
 GlossolariaAudioProcessor::~GlossolariaAudioProcessor()
 {
-    *lifetime = false;
+    {
+        const std::lock_guard<std::mutex> starting (startMutex);
+        calls.close();
+    }
     publishGuard.revoke();
     analyzer.stopAnalysis();
+    calls.waitForOtherThreads();
 }
 
 const juce::String GlossolariaAudioProcessor::getName() const
@@ -45,15 +50,16 @@ const juce::String GlossolariaAudioProcessor::getName() const
     return "Glossolaria";
 }
 
-// The voices' content is built for one rate, so a new rate gives them the master list again.
-// No audio runs during prepareToPlay, so nothing waits for the callback lock here.
+// The voices' content is built for one rate, so a new rate gives them the master list again. The
+// voices' rate changes with the sound's, so that no install builds content for a rate about to go.
 void GlossolariaAudioProcessor::prepareToPlay (double newSampleRate, int samplesPerBlock)
 {
-    const bool rateChanged = newSampleRate != sampleRate;
-    sampleRate = newSampleRate;
     VeldrinPluginBase::prepareToPlay (newSampleRate, samplesPerBlock);
+    const std::lock_guard<std::mutex> hold (soundMutex);
+    const bool rateChanged = newSampleRate != playbackRate;
+    playbackRate = newSampleRate;
     synth.setCurrentPlaybackSampleRate (newSampleRate);
-    quantizePartials (newSampleRate);
+    quantizeHeld (newSampleRate);
     if (rateChanged)
         reinstallPartials();
 }
@@ -79,9 +85,12 @@ juce::AudioProcessorEditor* GlossolariaAudioProcessor::createEditor()
 // Of two restores at once one wins whole: its values and the run that analyses them go together.
 void GlossolariaAudioProcessor::setStateInformation (const void* data, int sizeInBytes)
 {
+    const CallsInProgress::Call call (calls);
     std::unique_lock<std::mutex> starting (startMutex);
+    if (! call.instanceOpen())
+        return;
     VeldrinPluginBase::setStateInformation (data, sizeInBytes);
-    analyze (true, std::move (starting));
+    analyze (true, call, std::move (starting));
 }
 
 void GlossolariaAudioProcessor::setAnalysisPrompt (std::unique_ptr<AnalysisPrompt> prompt)
@@ -93,7 +102,10 @@ void GlossolariaAudioProcessor::setAnalysisPrompt (std::unique_ptr<AnalysisPromp
 
 void GlossolariaAudioProcessor::analyzeSample()
 {
-    analyze (false, std::unique_lock<std::mutex> (startMutex));
+    const CallsInProgress::Call call (calls);
+    std::unique_lock<std::mutex> starting (startMutex);
+    if (call.instanceOpen())
+        analyze (false, call, std::move (starting));
 }
 
 // The values are read and their run started under the caller's lock, so that the last run started
@@ -101,7 +113,7 @@ void GlossolariaAudioProcessor::analyzeSample()
 // own run or for the newer one that replaced it. The message thread must stay free to show the job's
 // windows: a restore there waits in a modal loop where the platform's hosts expect a restore to
 // return with its sound (Windows); elsewhere, and for the editor's ANALYZE, it returns at once.
-void GlossolariaAudioProcessor::analyze (bool fromSavedState, std::unique_lock<std::mutex> starting)
+void GlossolariaAudioProcessor::analyze (bool fromSavedState, const CallsInProgress::Call& call, std::unique_lock<std::mutex> starting)
 {
     const auto settings = currentSettings (fromSavedState);
     const bool onMessageThread = analyzer.mustNotWaitHere();
@@ -113,24 +125,17 @@ void GlossolariaAudioProcessor::analyze (bool fromSavedState, std::unique_lock<s
     const auto ticket = analyzer.startAnalysis (settings);
     starting.unlock();
     if (onMessageThread)
-    {
-        if (! waitInModalLoop (ticket))
-            return;
-    }
+        waitInModalLoop (ticket, call);
     else
-    {
         analyzer.waitFor (ticket);
-    }
-    finishAnalysis();
+    if (call.instanceOpen())
+        finishAnalysis();
 }
 
-// A host may close the instance from a message that the loop dispatches: false then, and nothing of
-// the instance may be touched any more.
-bool GlossolariaAudioProcessor::waitInModalLoop (SampleAnalyzer::Ticket ticket)
+// A host may close the instance from a message that the loop dispatches: nothing of it may be touched then.
+void GlossolariaAudioProcessor::waitInModalLoop (SampleAnalyzer::Ticket ticket, const CallsInProgress::Call& call)
 {
-    const auto alive = lifetime;
-    ModalMessageLoop::runUntil ([&] { return ! alive->load() || analyzer.hasEnded (ticket); });
-    return alive->load();
+    ModalMessageLoop::runUntil ([&] { return ! call.instanceOpen() || analyzer.hasEnded (ticket); });
 }
 
 SampleAnalyzer::Settings GlossolariaAudioProcessor::currentSettings (bool fromSavedState) const
@@ -150,11 +155,12 @@ SampleAnalyzer::Settings GlossolariaAudioProcessor::currentSettings (bool fromSa
 // while the job ran: the sound is that of the job's inputs.
 void GlossolariaAudioProcessor::finishAnalysis()
 {
-    const std::lock_guard<std::mutex> hold (installMutex);
-    SampleAnalyzer::Settings analysed;
-    if (auto result = analyzer.takePartials (&analysed))
-        installPartials (std::move (*result), { analysed.filePath, analysed.frequencyResolution, analysed.reverse });
-
+    {
+        const std::lock_guard<std::mutex> hold (soundMutex);
+        SampleAnalyzer::Settings analysed;
+        if (auto result = analyzer.takePartials (&analysed))
+            install (std::move (*result), { analysed.filePath, analysed.frequencyResolution, analysed.reverse });
+    }
     publishAnalysisState();
 }
 
@@ -163,6 +169,24 @@ bool GlossolariaAudioProcessor::soundMatchesSettings() const
     const auto current = AnalysisSettings::of (parameterSet);
     const std::lock_guard<std::mutex> lock (analysedLock);
     return analysedWith.has_value() && *analysedWith == current;
+}
+
+bool GlossolariaAudioProcessor::hasPartials() const
+{
+    const std::lock_guard<std::mutex> lock (analysedLock);
+    return analysedWith.has_value();
+}
+
+Loris::PartialList GlossolariaAudioProcessor::copyPartials() const
+{
+    const std::lock_guard<std::mutex> hold (soundMutex);
+    return partials;
+}
+
+double GlossolariaAudioProcessor::getPlaybackRate() const
+{
+    const std::lock_guard<std::mutex> hold (soundMutex);
+    return playbackRate;
 }
 
 void GlossolariaAudioProcessor::addAnalysisListener (Listener* listener)
@@ -187,14 +211,15 @@ void GlossolariaAudioProcessor::publishAnalysisState()
 
 void GlossolariaAudioProcessor::installPartials (Loris::PartialList result)
 {
-    installPartials (std::move (result), AnalysisSettings::of (parameterSet));
+    const std::lock_guard<std::mutex> hold (soundMutex);
+    install (std::move (result), AnalysisSettings::of (parameterSet));
 }
 
-void GlossolariaAudioProcessor::installPartials (Loris::PartialList result, const AnalysisSettings& settings)
+void GlossolariaAudioProcessor::install (Loris::PartialList result, const AnalysisSettings& settings)
 {
     partials.clear();
     partials.swap (result);
-    quantizePartials (sampleRate);
+    quantizeHeld (playbackRate);
 
     const double samplePitch = currentSamplePitch();
     const int count = synth.getNumVoices();
@@ -203,10 +228,16 @@ void GlossolariaAudioProcessor::installPartials (Loris::PartialList result, cons
             installInto (*voice, samplePitch);
 
     const std::lock_guard<std::mutex> lock (analysedLock);
-    analysedWith = hasPartials() ? std::optional<AnalysisSettings> (settings) : std::nullopt;
+    analysedWith = partials.empty() ? std::nullopt : std::optional<AnalysisSettings> (settings);
 }
 
 void GlossolariaAudioProcessor::quantizePartials (double rate)
+{
+    const std::lock_guard<std::mutex> hold (soundMutex);
+    quantizeHeld (rate);
+}
+
+void GlossolariaAudioProcessor::quantizeHeld (double rate)
 {
     Loris::Resampler resampler (1.0 / rate);
     resampler.setPhaseCorrect (true);

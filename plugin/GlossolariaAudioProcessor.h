@@ -1,6 +1,7 @@
 #pragma once
 
 #include "AnalysisSettings.h"
+#include "CallsInProgress.h"
 #include "LivenessGuard.h"
 #include "VeldrinPluginBase.h"
 #include "analysis/AnalysedInstrument.h"
@@ -8,7 +9,6 @@
 #include "loris/PartialList.h"
 #include "synthesis/GlossolariaSynthesiser.h"
 
-#include <atomic>
 #include <memory>
 #include <mutex>
 #include <optional>
@@ -16,7 +16,24 @@
 class LorisVoice;
 
 /** The instrument: four parameters, state, and (once analysed) the resynthesised sample played from MIDI.
-    It publishes its analysed state to whoever listens, its editor among them. */
+    It publishes its analysed state to whoever listens, its editor among them.
+
+    Threads. A host may make any two calls at once, from any threads: every call returns, and what
+    they share has one rule each.
+    - soundMutex: the sound, that is the master partial list, the rate it is quantised for, the
+      voices' content and the record of the settings it was analysed with. Installs, prepareToPlay
+      and the readers below take it; it is held across the callback lock only for a voice's
+      constant-time commit, never the other way round.
+    - analysedLock: the analysed-settings record alone, written under both locks, so that the
+      editor's questions never wait for an install.
+    - startMutex: the values a restore sets and the start of the run that analyses them, so that the
+      last run started analyses the last values set.
+    - The base's state lock orders a save against the values a restore writes.
+    - The audio thread (processBlock, under JUCE's callback lock) takes none of these: it waits
+      only while a voice commits new content.
+    - Destruction waits for the restores and analyses in progress on other threads, stopping their
+      run first; a call that a modal loop on the destroying thread left returns without touching
+      the instance. */
 class GlossolariaAudioProcessor : public VeldrinPluginBase,
                                   public AnalysedInstrument
 {
@@ -28,10 +45,20 @@ public:
     ~GlossolariaAudioProcessor() override;
 
     const juce::String getName() const override;
+
+    /** Stops all notes on a new rate and requantises the sound for it. Any thread but the audio thread. */
     void prepareToPlay (double sampleRate, int samplesPerBlock) override;
+
     using VeldrinPluginBase::processBlock;
+    /** The audio thread, under JUCE's callback lock. */
     void processBlock (juce::AudioBuffer<float>& buffer, juce::MidiBuffer& midi) override;
+
+    /** The message thread. */
     juce::AudioProcessorEditor* createEditor() override;
+
+    /** Sets the saved values, then analyses the sample they name as analyzeSample() does; where the
+        message loop can run inside a call on the message thread (Windows, where hosts restore there
+        and play at once), it waits there too and returns with the restored sound. Any thread. */
     void setStateInformation (const void* data, int sizeInBytes) override;
 
     juce::AudioProcessor& getProcessor() noexcept override { return *this; }
@@ -39,19 +66,11 @@ public:
     void addAnalysisListener (Listener* listener) override;
     void removeAnalysisListener (Listener* listener) override;
 
-    /** Analyses the sample named by "Last Sample Path" with the current parameter values, installs
-        the result in the voices and updates the editor's indicator (on the message thread). Whether
-        the job may show windows is decided per run: with a display its progress window and message
-        boxes appear on the message thread whichever thread calls. Off the message thread, or without
-        a display, it returns once that is done. On the message thread with a display it returns at
-        once and finishes on the message thread when the job ends: the job may have to ask a
-        question, and the message thread must stay free to show it. Any threads may call at once
-        (and restore states): the last analysis started describes the instrument, and a caller that
-        waits returns once it is installed.
-
-        A restore (setStateInformation) waits on the message thread too where the message loop can
-        run inside it (Windows, where hosts restore on that thread and play right after): it returns
-        with the restored sound installed, the job's windows live meanwhile. */
+    /** Analyses the sample named by "Last Sample Path" with the current values and installs the result.
+        Off the message thread, or without a display, it returns once that is done. On the message
+        thread with a display it returns at once and installs there when the job ends: the job's
+        progress window and question need that thread free. The last analysis started describes the
+        instrument; a caller that waits returns once that one is installed. Any thread. */
     void analyzeSample() override;
 
     /** Replaces how the analysis talks to the user; nullptr restores the default of this host.
@@ -74,43 +93,43 @@ public:
     void quantizePartials (double rate);
 
     /** True when the master list holds at least one partial. */
-    bool hasPartials() const noexcept { return ! partials.empty(); }
+    bool hasPartials() const;
 
     /** True while the instrument holds partials analysed with the current sample file, resolution
         and Reverse setting, so that what plays is what the settings describe. Not on the audio thread. */
     bool soundMatchesSettings() const override;
 
-    /** The master list of analysed partials. */
-    const Loris::PartialList& getPartials() const noexcept { return partials; }
+    /** A copy of the master list of analysed partials. */
+    Loris::PartialList copyPartials() const;
 
-    /** The host's sample rate; 44100 until the host prepares playback. */
-    double getSampleRate() const noexcept { return sampleRate; }
+    /** The rate the sound is quantised and synthesised for; 44100 until the host prepares playback. */
+    double getPlaybackRate() const;
 
 private:
-    void analyze (bool fromSavedState, std::unique_lock<std::mutex> starting);
-    bool waitInModalLoop (SampleAnalyzer::Ticket ticket);
+    void analyze (bool fromSavedState, const CallsInProgress::Call& call, std::unique_lock<std::mutex> starting);
+    void waitInModalLoop (SampleAnalyzer::Ticket ticket, const CallsInProgress::Call& call);
     SampleAnalyzer::Settings currentSettings (bool fromSavedState) const;
     void finishAnalysis();
-    void installPartials (Loris::PartialList result, const AnalysisSettings& settings);
+    void install (Loris::PartialList result, const AnalysisSettings& settings);
+    void quantizeHeld (double rate);
     void publishAnalysisState();
     void reinstallPartials();
     void installInto (LorisVoice& voice, double samplePitch);
     LorisVoice* lorisVoice (int index) const;
     double currentSamplePitch() const;
 
-    Loris::PartialList partials;
+    mutable std::mutex soundMutex;
+    Loris::PartialList partials; // guarded by soundMutex
     GlossolariaSynthesiser synth;
-    double sampleRate = 44100.0;
+    double playbackRate = 44100.0; // guarded by soundMutex
     SampleAnalyzer analyzer;
     juce::AudioFormatManager formatManager;
-    // Setting and reading the values and starting their analysis go together; installs go one at a time.
-    std::mutex startMutex, installMutex;
+    std::mutex startMutex;
     mutable std::mutex analysedLock;
-    std::optional<AnalysisSettings> analysedWith; // of the master list when it is not empty; guarded by analysedLock
+    std::optional<AnalysisSettings> analysedWith; // of the master list when it is not empty
     juce::ListenerList<Listener> analysisListeners; // message thread only
     LivenessGuard publishGuard;
-    // False from the start of destruction: a modal loop that dispatched it must not touch the instance.
-    std::shared_ptr<std::atomic<bool>> lifetime = std::make_shared<std::atomic<bool>> (true);
+    CallsInProgress calls;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (GlossolariaAudioProcessor)
 };

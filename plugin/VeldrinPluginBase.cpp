@@ -46,11 +46,13 @@ bool VeldrinPluginBase::isBusesLayoutSupported (const BusesLayout& layouts) cons
 
 void VeldrinPluginBase::getStateInformation (juce::MemoryBlock& destData)
 {
+    const std::lock_guard<std::mutex> hold (stateMutex);
     destData = ParameterState::write (parameterSet, getName());
 }
 
 void VeldrinPluginBase::setStateInformation (const void* data, int sizeInBytes)
 {
+    const std::lock_guard<std::mutex> hold (stateMutex);
     ParameterState::read (parameterSet, getName(), data, sizeInBytes);
 }
 

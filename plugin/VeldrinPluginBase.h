@@ -4,6 +4,8 @@
 
 #include <juce_audio_processors/juce_audio_processors.h>
 
+#include <mutex>
+
 /** A plug-in built on the veldrin parameter framework: answers the host's parameter,
     program and state calls from its parameter set and ties event processing to the
     audio life cycle. Subclasses fill parameterSet, then call publishParametersToHost. */
@@ -32,6 +34,7 @@ public:
     const juce::String getProgramName (int) override { return {}; }
     void changeProgramName (int, const juce::String&) override { }
 
+    /** A save and a restore exclude each other: a save holds either every value of a restore or none. */
     void getStateInformation (juce::MemoryBlock& destData) override;
     void setStateInformation (const void* data, int sizeInBytes) override;
 
@@ -48,5 +51,7 @@ protected:
     veldrin::ConcurrentParameterSet parameterSet;
 
 private:
+    std::mutex stateMutex;
+
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (VeldrinPluginBase)
 };

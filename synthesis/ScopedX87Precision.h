@@ -31,7 +31,9 @@ private:
     std::uint16_t saved = 0;
     bool changed = false;
 #else
-    ScopedX87Precision() noexcept = default;
+    // Declared, not defaulted, so that a guard that does nothing is no unused variable either.
+    ScopedX87Precision() noexcept { }
+    ~ScopedX87Precision() { }
 #endif
 
     ScopedX87Precision (const ScopedX87Precision&) = delete;

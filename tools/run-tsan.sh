@@ -1,8 +1,8 @@
 #!/usr/bin/env bash
 # Builds with ThreadSanitizer and runs, each in its own build folder: the parameter framework's tests
-# (first argument, default build-tsan), then the instrument's concurrent restore tests, which need
-# JUCE (second argument, default build-tsan-juce; only that test program is built). Fails on any
-# test failure or race report.
+# (first argument, default build-tsan), then the instrument's concurrent calls, which need JUCE
+# (second argument, default build-tsan-juce; only those test programs are built). Fails on any test
+# failure or race report.
 set -euo pipefail
 
 cd "$(dirname "$0")/.."
@@ -19,5 +19,6 @@ cmake --build "$build_dir" -j2 --target parameters_tests
 ctest --test-dir "$build_dir/tests/parameters" --output-on-failure
 
 cmake -S . -B "$juce_build_dir" -G Ninja -DGLOSSOLARIA_BUILD_BENCHMARKS=OFF "${sanitize[@]}"
-cmake --build "$juce_build_dir" -j2 --target restore_tests
+cmake --build "$juce_build_dir" -j2 --target restore_tests concurrency_tests
 "$juce_build_dir/tests/voice/restore_tests" --gtest_filter='ConcurrentRestore.*'
+"$juce_build_dir/tests/plugin/concurrency_tests"

@@ -16,6 +16,7 @@
 #include <ctime>
 #include <fstream>
 #include <malloc.h>
+#include <memory>
 #include <string>
 #include <sys/resource.h>
 #include <thread>
@@ -362,10 +363,35 @@ void analysedInstanceMemory (benchmark::State& state, const std::string& sound)
             processor.prepareToPlay (hostRate, blockSize);
             processor.analyzeSample();
             const auto after = Resident::now();
-            state.counters["partials"] = static_cast<double> (processor.getPartials().size());
+            state.counters["partials"] = static_cast<double> (processor.copyPartials().size());
             state.counters["heldMB"] = after.current - before.current;
             state.counters["peakMB"] = after.peak - before.current;
         }
+    }
+}
+
+// A host closing the instance while its loader thread restores a project naming the note, the job
+// 0.2 s into reading and analysing it: the close stops the job rather than waiting for its end.
+void closeDuringRestore (benchmark::State& state, const std::string& sound)
+{
+    const auto& fixture = FixtureSounds::benchmarkSound (sound);
+    juce::MemoryBlock saved;
+    {
+        GlossolariaAudioProcessor source;
+        auto& parameters = source.getParameterSet();
+        parameters.setData (InstrumentParameters::lastSamplePath, fixture.file, nullptr);
+        SampleChoice (parameters).tuneTo (fixture.pitch);
+        source.getStateInformation (saved);
+    }
+    for (auto _ : state)
+    {
+        auto processor = std::make_unique<GlossolariaAudioProcessor>();
+        std::thread loader ([&saved, instance = processor.get()] { instance->setStateInformation (saved.getData(), (int) saved.getSize()); });
+        std::this_thread::sleep_for (std::chrono::milliseconds (200));
+        const auto start = Clock::now();
+        processor.reset();
+        state.SetIterationTime (std::chrono::duration<double> (Clock::now() - start).count());
+        loader.join();
     }
 }
 
@@ -413,7 +439,10 @@ void registerSound (const std::string& sound)
     add ("instanceMemory", instanceMemory)->Iterations (1)->Unit (benchmark::kMillisecond);
     add ("audioWaitDuringInstall", audioWaitDuringInstall)->Iterations (1)->Unit (benchmark::kMillisecond);
     if (sound != "tone")
+    {
         add ("analysedInstanceMemory", analysedInstanceMemory)->Iterations (1)->Unit (benchmark::kMillisecond);
+        add ("closeDuringRestore", closeDuringRestore)->UseManualTime()->Iterations (3)->Unit (benchmark::kMillisecond);
+    }
 }
 } // namespace
 

@@ -16,6 +16,8 @@ public:
     bool answer = false; ///< reply to every question
     bool holdQuestions = false; ///< keep the question open until the job is asked to stop
     CompletionEvent questionAsked;
+    juce::String awaitedStatus; ///< statusShown is signalled when the job shows this status
+    CompletionEvent statusShown;
 
     std::vector<juce::String> startedTitles;
     std::vector<juce::String> statuses;
@@ -25,7 +27,12 @@ public:
     int finishedRuns = 0;
 
     void jobStarted (const juce::String& title) override { startedTitles.push_back (title); }
-    void setStatus (const juce::String& text) override { statuses.push_back (text); }
+    void setStatus (const juce::String& text) override
+    {
+        statuses.push_back (text);
+        if (text == awaitedStatus)
+            statusShown.signal();
+    }
     bool askOkCancel (const juce::String& title, const juce::String& message) override;
     bool askAboutRestoredLongSample (const juce::String& title, const juce::String& message, const juce::String& notice) override;
     void showWarning (const juce::String& title, const juce::String& message) override { warnings.emplace_back (title, message); }

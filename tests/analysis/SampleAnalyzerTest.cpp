@@ -332,6 +332,22 @@ TEST_F (SampleAnalyzerTest, StopDuringTheQuestionEndsTheRunQuietly)
     EXPECT_EQ (fingerprint (analyzer.copyPartials()), baseline);
 }
 
+// Closing an instrument stops its job: a long analysis must not hold the close up.
+TEST_F (SampleAnalyzerTest, StopDuringTheAnalysisEndsItWithoutPartials)
+{
+    const auto baseline = analyseBaseline();
+    prompt->awaitedStatus = "Anayzing sample...";
+    setInputs (tone ("long.wav", 19.0).getFullPathName(), 40.0);
+    const auto ticket = analyzer.startAnalysis (settings);
+    prompt->statusShown.wait();
+    analyzer.stopAnalysis();
+
+    EXPECT_EQ (analyzer.waitFor (ticket), SampleAnalyzer::Outcome::stopped);
+    EXPECT_EQ (std::count (prompt->statuses.begin(), prompt->statuses.end(), "Processing partials..."), 0);
+    EXPECT_TRUE (prompt->warnings.empty());
+    EXPECT_EQ (fingerprint (analyzer.copyPartials()), baseline);
+}
+
 TEST_F (SampleAnalyzerTest, DefaultPromptDeclinesLongSamples)
 {
     SampleAnalyzer headless (formats, title);

@@ -82,6 +82,23 @@ TEST (Analyzer, FailedAnalysisLeavesNoPartialsAndSaysSo)
     }
 }
 
+// A long analysis can be ended between frames: an instrument being closed must not wait for it.
+TEST (Analyzer, AStopRequestEndsTheAnalysisAtTheNextFrame)
+{
+    const auto signal = tone (700.0, 0.25, 2.0);
+    Loris::Analyzer analyzer (100.0, 200.0);
+    int asked = 0;
+    EXPECT_TRUE (analyzer.analyze (signal, rate, [&asked] { return ++asked < 0; }));
+    const int frames = asked;
+    EXPECT_FALSE (analyzer.partials().empty());
+
+    asked = 0;
+    EXPECT_FALSE (analyzer.analyze (signal, rate, [&asked] { return ++asked >= 3; }));
+    EXPECT_TRUE (analyzer.partials().empty());
+    EXPECT_LE (asked, 4);
+    EXPECT_GT (frames, 100);
+}
+
 TEST (Analyzer, AnalyzersOnSeveralThreadsAgree)
 {
     const auto signal = tone (440.0, 0.5, 0.3);

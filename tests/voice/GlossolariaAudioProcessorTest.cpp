@@ -118,7 +118,7 @@ TEST (Processor, NewHostRateMovesTheMasterListOntoItsSampleGrid)
     processor.installPartials (unevenPartials());
 
     int offGrid48k = 0;
-    for (const auto& partial : processor.getPartials())
+    for (const auto& partial : processor.copyPartials())
         for (const auto& [time, breakpoint] : partial)
         {
             ASSERT_TRUE (onGrid (time, 44100.0)) << time;
@@ -128,8 +128,8 @@ TEST (Processor, NewHostRateMovesTheMasterListOntoItsSampleGrid)
 
     processor.prepareToPlay (48000.0, blockSize);
 
-    ASSERT_EQ (processor.getPartials().size(), 2u);
-    for (const auto& partial : processor.getPartials())
+    ASSERT_EQ (processor.copyPartials().size(), 2u);
+    for (const auto& partial : processor.copyPartials())
         for (const auto& [time, breakpoint] : partial)
             ASSERT_TRUE (onGrid (time, 48000.0)) << time;
 }

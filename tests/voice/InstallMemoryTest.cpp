@@ -79,7 +79,7 @@ TEST_P (SharedSound, AllocatesAboutOneVoicesBuildNotSixteen)
 
     const auto quantisation = bytesAllocatedBy ([&] { processor.quantizePartials (rate); });
     EXPECT_LT (installed, quantisation + 3 * oneBuild);
-    EXPECT_EQ (processor.getPartials().size(), sound.size());
+    EXPECT_EQ (processor.copyPartials().size(), sound.size());
 }
 
 INSTANTIATE_TEST_SUITE_P (Processor, SharedSound, ::testing::Values (InstallCase { "Install", false }, InstallCase { "NewHostRate", true }),

@@ -179,7 +179,7 @@ protected:
         const auto named = frequencies.find (restoredPath (processor));
         ASSERT_NE (named, frequencies.end()) << restoredPath (processor);
         EXPECT_EQ (processor.lastAnalysisOutcome(), SampleAnalyzer::Outcome::analysed);
-        EXPECT_NEAR (loudestFrequency (processor.getPartials()), named->second, 2.0);
+        EXPECT_NEAR (loudestFrequency (processor.copyPartials()), named->second, 2.0);
     }
 
     const juce::File folder
@@ -294,7 +294,7 @@ TEST_F (HeadlessRestore, LoadsALongSampleOfTheStateAndSaysSoInOneLine)
     const juce::String printed (testing::internal::GetCapturedStderr());
 
     EXPECT_EQ (processor.lastAnalysisOutcome(), SampleAnalyzer::Outcome::analysed);
-    EXPECT_NEAR (loudestFrequency (processor.getPartials()), 220.0, 2.0);
+    EXPECT_NEAR (loudestFrequency (processor.copyPartials()), 220.0, 2.0);
     const auto lines = juce::StringArray::fromLines (printed.trimEnd());
     ASSERT_EQ (lines.size(), 1) << printed;
     EXPECT_TRUE (lines[0].contains (sample.getFullPathName())) << lines[0];

@@ -227,14 +227,15 @@ RenderSession::Failure RenderSession::writeExtras()
     if (plotFile != nullptr)
     {
         const auto& parameters = processor.getParameterSet();
+        const auto partials = processor.copyPartials();
         const auto sampleName
             = options.demo ? juce::String ("The demo sample") : juce::File (SampleChoice::samplePath (parameters)).getFileName();
         const bool reversed = parameters.get (InstrumentParameters::reverse).getValue() != 0.0;
         const auto title = sampleName + (reversed ? " reversed" : "") + ": pitch "
             + parameters.get (InstrumentParameters::samplePitch).getDisplayText() + ", resolution "
             + parameters.get (InstrumentParameters::frequencyResolution).getDisplayText() + ", "
-            + juce::String ((int) processor.getPartials().size()) + " partials";
-        const auto png = AnalysisPlot::toPng (AnalysisPlot::draw (processor.getPartials(), title));
+            + juce::String ((int) partials.size()) + " partials";
+        const auto png = AnalysisPlot::toPng (AnalysisPlot::draw (partials, title));
         plotFile->stream->write (png.getData(), png.getSize());
         if (auto error = plotFile->commit(); error.isNotEmpty())
             return error;
@@ -286,7 +287,7 @@ void RenderSession::warn (const juce::String& line) const
 double RenderSession::soundingSeconds() const
 {
     double end = 0.0;
-    for (const auto& partial : processor.getPartials())
+    for (const auto& partial : processor.copyPartials())
         end = std::max (end, partial.endTime());
     return end + releaseSeconds;
 }
