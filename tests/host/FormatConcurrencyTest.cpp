@@ -3,7 +3,7 @@
 // returns, every save is a whole state, and afterwards a note sounds at its pitch at the last rate.
 // And a VST 2 instance closed while another thread restores a long sample.
 #include "HostThreads.h"
-#include "ToneStates.h"
+#include "HostedTones.h"
 #include "Vst2Effect.h"
 #include "Vst3Component.h"
 #include "Watchdog.h"
@@ -17,6 +17,7 @@
 #include <memory>
 #include <mutex>
 #include <thread>
+#include <type_traits>
 
 using namespace std::chrono_literals;
 
@@ -66,13 +67,13 @@ TYPED_TEST_SUITE (FormatConcurrency, RawFormats, FormatName);
 
 TYPED_TEST (FormatConcurrency, RestoresSavesAndRateChangesMeetWhileNotesPlay)
 {
-    const ToneStates tones ({ 220.0, 330.0 }, 0.5);
+    const HostedTones tones ({ 220.0, 330.0 }, 0.5);
     TypeParam plugin;
     ASSERT_TRUE (plugin.isValid()) << plugin.error();
 
     // Any save is one of the restored states, or the instance's own first one.
-    std::vector<ToneStates::Values> whole { tones.values (0), tones.values (1) };
-    const auto own = ToneStates::valuesOf (plugin.save());
+    std::vector<HostedTones::Values> whole { tones.values (0), tones.values (1) };
+    const auto own = HostedTones::valuesOf (plugin.save());
     ASSERT_TRUE (own.has_value());
     whole.push_back (*own);
 
@@ -80,9 +81,9 @@ TYPED_TEST (FormatConcurrency, RestoresSavesAndRateChangesMeetWhileNotesPlay)
     std::mutex audio;
     plugin.restart (rates[0], blockSize);
     std::atomic<int> lastState { -1 }, lastRate { 0 }, restores { 0 }, restarts { 0 }, blocks { 0 }, saves { 0 };
-    std::atomic<int> mixed { 0 }, unreadable { 0 };
-    std::mutex mixLock;
-    juce::String firstMix;
+    std::mutex brokenLock;
+    int mixed = 0, unreadable = 0;
+    juce::String firstMix, firstUnreadable;
 
     HostThreads host ("a call among restores, saves, rate changes and audio did not return within a minute");
     host.repeat (
@@ -117,26 +118,27 @@ TYPED_TEST (FormatConcurrency, RestoresSavesAndRateChangesMeetWhileNotesPlay)
     host.repeat (
         [&] (int)
         {
-            const auto saved = ToneStates::valuesOf (plugin.save());
+            const auto blob = plugin.save();
+            const auto saved = HostedTones::valuesOf (blob);
             ++saves;
-            if (! saved.has_value())
-                ++unreadable;
-            else if (std::find (whole.begin(), whole.end(), *saved) == whole.end())
-            {
-                const std::lock_guard<std::mutex> lock (mixLock);
-                if (mixed++ == 0)
-                    firstMix = saved->describe();
-            }
+            if (saved.has_value() && std::find (whole.begin(), whole.end(), *saved) != whole.end())
+                return;
+            const std::lock_guard<std::mutex> lock (brokenLock);
+            if (! saved.has_value() && unreadable++ == 0)
+                firstUnreadable = juce::String ((int) blob.getSize()) + " bytes beginning "
+                    + juce::String::toHexString (blob.getData(), juce::jmin (16, (int) blob.getSize()));
+            if (saved.has_value() && mixed++ == 0)
+                firstMix = saved->describe();
         });
     host.runFor (runLength);
 
     std::cout << restores << " restores, " << restarts << " restarts, " << blocks << " blocks, " << saves << " saves" << std::endl;
-    EXPECT_EQ (unreadable, 0) << "saves that are no state of " << saves;
+    EXPECT_EQ (unreadable, 0) << "saves that are no state of " << saves << "; the first: " << firstUnreadable;
     EXPECT_EQ (mixed, 0) << "saves that mix states of " << saves << "; the first: " << firstMix;
     ASSERT_GE (lastState, 0) << "no restore returned";
     const double rate = rates[lastRate];
     plugin.restart (rate, blockSize);
-    EXPECT_TRUE (ToneStates::soundsAtKey (playKey (plugin, rate), rate, key)) << "after restoring state " << lastState;
+    EXPECT_TRUE (HostedTones::soundsAtKey (playKey (plugin, rate), rate, key)) << "after restoring state " << lastState;
 }
 
 namespace
@@ -146,13 +148,13 @@ namespace
 class Vst2ClosingDuringRestore : public ::testing::TestWithParam<int>
 {
 protected:
-    static void SetUpTestSuite() { longTone = std::make_unique<ToneStates> (std::vector<double> { 220.0 }, 60.0); }
+    static void SetUpTestSuite() { longTone = std::make_unique<HostedTones> (std::vector<double> { 220.0 }, 60.0); }
     static void TearDownTestSuite() { longTone.reset(); }
 
-    static std::unique_ptr<ToneStates> longTone;
+    static std::unique_ptr<HostedTones> longTone;
 };
 
-std::unique_ptr<ToneStates> Vst2ClosingDuringRestore::longTone;
+std::unique_ptr<HostedTones> Vst2ClosingDuringRestore::longTone;
 } // namespace
 
 // The delay starts when the restoring thread is about to call, with the instance in hand.

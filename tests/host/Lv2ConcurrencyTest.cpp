@@ -4,13 +4,14 @@
 // two rates in turn, restores, runs and frees them. Every call returns, and afterwards the first
 // instance and the last one made play a note at its pitch, each at its own rate.
 #include "HostThreads.h"
+#include "HostedTones.h"
 #include "Lv2Instance.h"
-#include "ToneStates.h"
 
 #include <gtest/gtest.h>
 
 #include <atomic>
 #include <chrono>
+#include <iostream>
 #include <memory>
 
 using namespace std::chrono_literals;
@@ -51,7 +52,7 @@ void playBriefly (Lv2Instance& plugin)
 
 TEST (Lv2Concurrency, InstancesAtTwoRatesRestoreAndRunAtOnce)
 {
-    const ToneStates tones ({ 220.0, 330.0 }, 0.5);
+    const HostedTones tones ({ 220.0, 330.0 }, 0.5);
     Lv2Instance first (bundle, uri, rates[0], blockSize);
     ASSERT_TRUE (first.isValid());
     std::unique_ptr<Lv2Instance> last;
@@ -87,7 +88,7 @@ TEST (Lv2Concurrency, InstancesAtTwoRatesRestoreAndRunAtOnce)
     std::cout << restores << " restores of the first instance, " << made << " instances made" << std::endl;
     EXPECT_EQ (unmade, 0);
     ASSERT_GE (firstState, 0) << "no restore returned";
-    EXPECT_TRUE (ToneStates::soundsAtKey (playKey (first, rates[0]), rates[0], key)) << "the first instance, after state " << firstState;
+    EXPECT_TRUE (HostedTones::soundsAtKey (playKey (first, rates[0]), rates[0], key)) << "the first instance, after state " << firstState;
     ASSERT_NE (last, nullptr) << "no instance was made";
-    EXPECT_TRUE (ToneStates::soundsAtKey (playKey (*last, rates[lastRate]), rates[lastRate], key)) << "the last instance made";
+    EXPECT_TRUE (HostedTones::soundsAtKey (playKey (*last, rates[lastRate]), rates[lastRate], key)) << "the last instance made";
 }

@@ -23,8 +23,6 @@ public:
     bool isValid() const { return effect.load() != nullptr; }
     const std::string& error() const { return problem; }
 
-    t_fstPtrInt call (int opcode, int index = 0, t_fstPtrInt value = 0, void* ptr = nullptr, float opt = 0.0f);
-
     /** The plug-in's own record of the instance, for a call the test times itself. */
     AEffect* aeffect() const { return effect.load(); }
 
@@ -43,6 +41,7 @@ public:
     void close();
 
 private:
+    t_fstPtrInt call (int opcode, int index = 0, t_fstPtrInt value = 0, void* ptr = nullptr, float opt = 0.0f);
     static t_fstPtrInt hostCallback (AEffect* effect, int opcode, int index, t_fstPtrInt value, void* ptr, float opt);
 
     // Read by a call on one thread while close() on another ends the instance.

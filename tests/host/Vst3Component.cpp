@@ -134,7 +134,8 @@ struct Event
     {
         NoteOnEvent noteOn;
         NoteOffEvent noteOff;
-        // The largest kinds the SDK's union holds: a text with its ID and length, a value with its ID.
+        // The kind that sets the union's size and alignment with the note-on: a text with its ID and
+        // length. The SDK packs its one kind with a double to four bytes.
         struct
         {
             std::uint32_t typeId;
@@ -142,12 +143,6 @@ struct Event
             std::uint32_t textLength;
             const char16_t* text;
         } noteExpressionText;
-        struct
-        {
-            std::uint32_t typeId;
-            std::int32_t noteId;
-            double value;
-        } noteExpressionValue;
     };
 };
 
@@ -186,7 +181,9 @@ public:
     virtual std::uint32_t VST3ABI_CALL getTailSamples() = 0;
 };
 
-#if defined(_WIN64) || ! defined(_WIN32)
+#if defined(_WIN32) && ! defined(_WIN64)
+static_assert (sizeof (Event) == 40 && sizeof (ProcessSetup) == 24 && sizeof (AudioBusBuffers) == 24, "the SDK's layout on 32-bit Windows");
+#else
 static_assert (sizeof (Event) == 48 && sizeof (ProcessSetup) == 24 && sizeof (AudioBusBuffers) == 24, "the SDK's 64-bit layout");
 #endif
 } // namespace vst3abi

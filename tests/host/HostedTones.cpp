@@ -1,4 +1,4 @@
-#include "ToneStates.h"
+#include "HostedTones.h"
 #include "HostedState.h"
 #include "NoteSpectrum.h"
 
@@ -16,18 +16,18 @@ constexpr double toleratedCents = 2.0;
 constexpr double fundamental = 0.4, toleratedAmplitude = 0.04;
 } // namespace
 
-bool ToneStates::Values::operator== (const Values& other) const
+bool HostedTones::Values::operator== (const Values& other) const
 {
     return pitch == other.pitch && resolution == other.resolution && path == other.path && reverse == other.reverse;
 }
 
-juce::String ToneStates::Values::describe() const
+juce::String HostedTones::Values::describe() const
 {
     return "pitch " + juce::String (pitch) + ", resolution " + juce::String (resolution) + ", path " + path.quoted()
         + (reverse ? ", reversed" : "");
 }
 
-ToneStates::ToneStates (const std::vector<double>& pitches, double seconds, double rate)
+HostedTones::HostedTones (const std::vector<double>& pitches, double seconds, double rate)
 {
     for (const double pitch : pitches)
     {
@@ -37,13 +37,13 @@ ToneStates::ToneStates (const std::vector<double>& pitches, double seconds, doub
     }
 }
 
-ToneStates::~ToneStates()
+HostedTones::~HostedTones()
 {
     for (const auto& file : files)
         file.deleteFile();
 }
 
-std::optional<ToneStates::Values> ToneStates::valuesOf (const juce::MemoryBlock& blob)
+std::optional<HostedTones::Values> HostedTones::valuesOf (const juce::MemoryBlock& blob)
 {
     const auto* bytes = static_cast<const char*> (blob.getData());
     if (blob.getSize() < 9 || juce::ByteOrder::littleEndianInt (bytes) != 0x21324356)
@@ -58,7 +58,7 @@ std::optional<ToneStates::Values> ToneStates::valuesOf (const juce::MemoryBlock&
                     xml->getStringAttribute ("LastSamplePath"), xml->getIntAttribute ("Reverse") != 0 };
 }
 
-::testing::AssertionResult ToneStates::soundsAtKey (const juce::AudioBuffer<float>& output, double rate, int key)
+::testing::AssertionResult HostedTones::soundsAtKey (const juce::AudioBuffer<float>& output, double rate, int key)
 {
     const double expected = 440.0 * std::pow (2.0, (key - 69) / 12.0);
     if (output.getNumSamples() < (int) (spanEnd * rate))

@@ -10,7 +10,7 @@
 /** Harmonic tones at different pitches, each in a temporary WAV file, and a state naming each with
     its own pitch: whichever of them the instrument holds, a key sounds at the key's own frequency,
     and a sound made of one state's file and another's pitch sounds elsewhere. */
-class ToneStates
+class HostedTones
 {
 public:
     /** The values a state holds. */
@@ -24,12 +24,11 @@ public:
         juce::String describe() const;
     };
 
-    ToneStates (const std::vector<double>& pitches, double seconds, double rate = 44100.0);
-    ~ToneStates();
-    ToneStates (const ToneStates&) = delete;
-    ToneStates& operator= (const ToneStates&) = delete;
+    HostedTones (const std::vector<double>& pitches, double seconds, double rate = 44100.0);
+    ~HostedTones();
+    HostedTones (const HostedTones&) = delete;
+    HostedTones& operator= (const HostedTones&) = delete;
 
-    int size() const { return (int) states.size(); }
     const juce::MemoryBlock& state (int index) const { return states[(size_t) index]; }
     const Values& values (int index) const { return stateValues[(size_t) index]; }
 
