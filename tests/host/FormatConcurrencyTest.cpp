@@ -17,7 +17,6 @@
 #include <memory>
 #include <mutex>
 #include <thread>
-#include <type_traits>
 
 using namespace std::chrono_literals;
 
@@ -52,17 +51,8 @@ class FormatConcurrency : public ::testing::Test
 {
 };
 
-struct FormatName
-{
-    template<typename Plugin>
-    static std::string GetName (int)
-    {
-        return std::is_same_v<Plugin, Vst2Effect> ? "VST2" : "VST3";
-    }
-};
-
 using RawFormats = ::testing::Types<Vst2Effect, Vst3Component>;
-TYPED_TEST_SUITE (FormatConcurrency, RawFormats, FormatName);
+TYPED_TEST_SUITE (FormatConcurrency, RawFormats);
 } // namespace
 
 TYPED_TEST (FormatConcurrency, RestoresSavesAndRateChangesMeetWhileNotesPlay)
