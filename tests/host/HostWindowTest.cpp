@@ -3,16 +3,13 @@
 // Runs on a virtual X display (with-virtual-display.sh).
 #include "HostedState.h"
 #include "PluginHost.h"
+#include "Watchdog.h"
 #include "X11Windows.h"
 
 #include <juce_audio_formats/juce_audio_formats.h>
 #include <gtest/gtest.h>
 
 #include <atomic>
-#include <condition_variable>
-#include <cstdio>
-#include <cstdlib>
-#include <mutex>
 #include <thread>
 
 namespace juce
@@ -28,21 +25,6 @@ constexpr int testWait = 30000;
 constexpr double rate = 44100.0;
 constexpr int blockSize = 512;
 
-// 21 s of a quiet tone at a low rate: longer than the 20 s the job asks about, cheap to analyse.
-juce::File writeLongSample()
-{
-    const auto file = juce::File::createTempFile (".wav");
-    const double sampleRate = 8000.0;
-    juce::AudioBuffer<float> tone (1, (int) (21.0 * sampleRate));
-    for (int i = 0; i < tone.getNumSamples(); ++i)
-        tone.setSample (0, i, 0.3f * (float) std::sin (juce::MathConstants<double>::twoPi * 220.0 * i / sampleRate));
-    auto stream = file.createOutputStream();
-    std::unique_ptr<juce::AudioFormatWriter> writer (juce::WavAudioFormat().createWriterFor (stream.get(), sampleRate, 1, 16, {}, 0));
-    stream.release();
-    writer->writeFromAudioSampleBuffer (tone, 0, tone.getNumSamples());
-    return file;
-}
-
 /** Runs this host's message loop for a while. */
 void pumpMessages (int milliseconds)
 {
@@ -51,42 +33,6 @@ void pumpMessages (int milliseconds)
         if (! juce::dispatchNextMessageOnSystemQueue (true))
             juce::Thread::sleep (1);
 }
-
-/** Ends the process when a host call that waits for a window's answer never returns: nothing
-    else could stop the test then. */
-class Watchdog
-{
-public:
-    Watchdog (int timeoutMilliseconds, const char* what)
-        : thread (
-            [this, timeoutMilliseconds, what]
-            {
-                std::unique_lock<std::mutex> lock (mutex);
-                if (! woken.wait_for (lock, std::chrono::milliseconds (timeoutMilliseconds), [this] { return done; }))
-                {
-                    std::fprintf (stderr, "Timed out: %s\n", what);
-                    std::_Exit (EXIT_FAILURE);
-                }
-            })
-    {
-    }
-
-    ~Watchdog()
-    {
-        {
-            const std::lock_guard<std::mutex> lock (mutex);
-            done = true;
-        }
-        woken.notify_one();
-        thread.join();
-    }
-
-private:
-    std::mutex mutex;
-    std::condition_variable woken;
-    bool done = false;
-    std::thread thread;
-};
 
 /** Answers every question box with OK until destroyed, as a user who wants the sample would. */
 class AnsweringUser
@@ -206,7 +152,7 @@ protected:
 // the question comes once more then.
 TEST_P (HostWindows, LongSampleAsksAndLoadsWhenTheAnswerIsOk)
 {
-    const auto sample = writeLongSample();
+    const auto sample = hostedstate::writeLongTone();
     juce::AudioBuffer<float> output;
     {
         AnsweringUser user (screen);
@@ -225,7 +171,7 @@ TEST_P (HostWindows, LongSampleAsksAndLoadsWhenTheAnswerIsOk)
 TEST_P (HostWindows, WithTheEditorOpenTheRestoreReturnsAndTheQuestionComesFromTheHostLoop)
 {
     openEditor();
-    const auto sample = writeLongSample();
+    const auto sample = hostedstate::writeLongTone();
     {
         AnsweringUser user (screen);
         restore (sample);

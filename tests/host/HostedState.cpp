@@ -22,14 +22,13 @@ juce::MemoryBlock sampleState (const juce::File& sample, double pitch, double re
     return blobOf (state.toString (juce::XmlElement::TextFormat().singleLine().withoutHeader()));
 }
 
-juce::File writeHarmonicTone()
+juce::File writeHarmonicTone (double frequency, double seconds, double rate)
 {
     const auto file = juce::File::createTempFile (".wav");
-    const double rate = 44100.0;
-    juce::AudioBuffer<float> tone (1, 44100);
+    juce::AudioBuffer<float> tone (1, (int) (seconds * rate));
     for (int i = 0; i < tone.getNumSamples(); ++i)
     {
-        const double w = juce::MathConstants<double>::twoPi * 220.0 * i / rate;
+        const double w = juce::MathConstants<double>::twoPi * frequency * i / rate;
         tone.setSample (0, i, (float) (0.4 * std::cos (w) + 0.2 * std::cos (2.0 * w) + 0.1 * std::cos (3.0 * w)));
     }
     auto stream = file.createOutputStream();
@@ -38,5 +37,10 @@ juce::File writeHarmonicTone()
     stream.release();
     writer->writeFromAudioSampleBuffer (tone, 0, tone.getNumSamples());
     return file;
+}
+
+juce::File writeLongTone()
+{
+    return writeHarmonicTone (220.0, 21.0, 8000.0);
 }
 } // namespace hostedstate

@@ -2,6 +2,7 @@
 
 #include <lv2/atom/util.h>
 #include <lv2/buf-size/buf-size.h>
+#include <lv2/midi/midi.h>
 #include <lv2/patch/patch.h>
 #include <lv2/state/state.h>
 
@@ -92,6 +93,8 @@ Lv2Instance::Lv2Instance (const juce::File& bundle, const juce::String& uri, dou
         if (isA (port, LV2_CORE__AudioPort))
         {
             lilv_instance_connect_port (instance, index, audioBuffers[index].data());
+            if (isA (port, LV2_CORE__OutputPort))
+                outputPorts.push_back (index);
         }
         else if (isA (port, LV2_CORE__ControlPort))
         {
@@ -189,6 +192,18 @@ void Lv2Instance::runAskingForProperties()
             LV2_Atom_Forge_Frame object;
             lv2_atom_forge_object (&forge, &object, 0, map (LV2_PATCH__Get));
             lv2_atom_forge_pop (&forge, &object);
+        });
+}
+
+void Lv2Instance::runNoteOn (int key)
+{
+    run (
+        [&] (LV2_Atom_Forge& forge)
+        {
+            const uint8_t noteOn[] = { 0x90, (uint8_t) key, 127 };
+            lv2_atom_forge_frame_time (&forge, 0);
+            lv2_atom_forge_atom (&forge, sizeof (noteOn), map (LV2_MIDI__MidiEvent));
+            lv2_atom_forge_write (&forge, noteOn, sizeof (noteOn));
         });
 }
 

@@ -44,6 +44,12 @@ public:
     /** Runs one block whose control input holds a patch:Get of every property. */
     void runAskingForProperties();
 
+    /** Runs one block whose control input holds a note-on of key at full velocity at its first frame. */
+    void runNoteOn (int key);
+
+    /** What the last block wrote to the audio output with this index (0 left, 1 right). */
+    const std::vector<float>& output (int channel) const { return audioBuffers[outputPorts[(size_t) channel]]; }
+
     /** Performs the jobs scheduled on the worker since the last call, as the host's worker thread
         would; returns how many there were. */
     int performWork();
@@ -74,6 +80,7 @@ private:
     LilvWorld* world = nullptr;
     LilvInstance* instance = nullptr;
     std::vector<std::vector<float>> audioBuffers;
+    std::vector<size_t> outputPorts;
     std::vector<float> controls;
     std::map<juce::String, size_t> controlBySymbol;
     std::vector<uint64_t> controlInput, notifyOutput;

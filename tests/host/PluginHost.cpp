@@ -139,20 +139,10 @@ void PluginHost::restoreBlob (juce::AudioPluginInstance& instance, const juce::M
     }
     auto xml = juce::AudioProcessor::getXmlFromBinary (hostState.getData(), (int) hostState.getSize());
     auto* component = xml->getChildByName ("IComponent");
-    juce::MemoryBlock container;
-    container.fromBase64Encoding (component->getAllSubText());
-    container.setSize (vst3BlobOffset);
-    container.append (blob.getData(), blob.getSize());
-    auto* bytes = static_cast<char*> (container.getData());
-    const auto putBigEndian = [bytes] (int offset, juce::uint32 value)
-    {
-        for (int i = 0; i < 4; ++i)
-            bytes[offset + i] = (char) (value >> (24 - 8 * i));
-    };
-    putBigEndian (20, (juce::uint32) container.getSize() - 24);
-    putBigEndian (172, (juce::uint32) blob.getSize());
+    juce::MemoryBlock written;
+    written.fromBase64Encoding (component->getAllSubText());
     component->deleteAllTextElements();
-    component->addTextElement (container.toBase64Encoding());
+    component->addTextElement (vst3StateWith (written, blob).toBase64Encoding());
     juce::MemoryBlock newState;
     juce::AudioProcessor::copyXmlToBinary (*xml, newState);
     instance.setStateInformation (newState.getData(), (int) newState.getSize());
@@ -175,10 +165,7 @@ juce::MemoryBlock PluginHost::pluginBlob (juce::AudioPluginInstance& instance) c
         blob.fromBase64Encoding (text.substring (range.getStart(), range.getEnd()));
         return blob;
     }
-    const auto container = componentState (instance);
-    if (container.getSize() > (size_t) vst3BlobOffset)
-        blob.append (static_cast<const char*> (container.getData()) + vst3BlobOffset, container.getSize() - vst3BlobOffset);
-    return withoutJuceTrailer (blob);
+    return blobInVst3State (componentState (instance));
 }
 
 juce::MemoryBlock PluginHost::componentState (juce::AudioPluginInstance& instance)
@@ -189,4 +176,28 @@ juce::MemoryBlock PluginHost::componentState (juce::AudioPluginInstance& instanc
         if (auto* component = xml->getChildByName ("IComponent"))
             container.fromBase64Encoding (component->getAllSubText());
     return container;
+}
+
+juce::MemoryBlock PluginHost::vst3StateWith (const juce::MemoryBlock& written, const juce::MemoryBlock& blob)
+{
+    juce::MemoryBlock container (written);
+    container.setSize (vst3BlobOffset);
+    container.append (blob.getData(), blob.getSize());
+    auto* bytes = static_cast<char*> (container.getData());
+    const auto putBigEndian = [bytes] (int offset, juce::uint32 value)
+    {
+        for (int i = 0; i < 4; ++i)
+            bytes[offset + i] = (char) (value >> (24 - 8 * i));
+    };
+    putBigEndian (20, (juce::uint32) container.getSize() - 24);
+    putBigEndian (172, (juce::uint32) blob.getSize());
+    return container;
+}
+
+juce::MemoryBlock PluginHost::blobInVst3State (const juce::MemoryBlock& state)
+{
+    juce::MemoryBlock blob;
+    if (state.getSize() > (size_t) vst3BlobOffset)
+        blob.append (static_cast<const char*> (state.getData()) + vst3BlobOffset, state.getSize() - vst3BlobOffset);
+    return withoutJuceTrailer (blob);
 }

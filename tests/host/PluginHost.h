@@ -40,6 +40,12 @@ public:
     /** The VST3 component state (the bank-chunk container) the host holds for a VST3 instance. */
     static juce::MemoryBlock componentState (juce::AudioPluginInstance& instance);
 
+    /** A VST3 component state holding blob, made from one the component wrote. */
+    static juce::MemoryBlock vst3StateWith (const juce::MemoryBlock& written, const juce::MemoryBlock& blob);
+
+    /** The plug-in's own blob in a VST3 component state. */
+    static juce::MemoryBlock blobInVst3State (const juce::MemoryBlock& state);
+
     const juce::String formatName;
 
 private:

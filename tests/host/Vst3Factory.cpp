@@ -39,6 +39,7 @@ public:
     virtual std::int32_t VST3ABI_CALL getFactoryInfo (PFactoryInfo*) = 0;
     virtual std::int32_t VST3ABI_CALL countClasses() = 0;
     virtual std::int32_t VST3ABI_CALL getClassInfo (std::int32_t, PClassInfo*) = 0;
+    virtual std::int32_t VST3ABI_CALL createInstance (const char*, const char*, void**) = 0;
 };
 } // namespace vst3abi
 
@@ -82,13 +83,15 @@ __attribute__ ((no_sanitize ("vptr"))) Vst3Factory::Vst3Factory (const std::stri
     if (module == nullptr)
         throw std::runtime_error ("cannot open " + binary + ": " + error);
 
-    using FactoryFn = IPluginFactory* (VST3ABI_CALL*) ();
+    using FactoryFn = IPluginFactory*(VST3ABI_CALL*) ();
     enter (module);
     auto getFactory = reinterpret_cast<FactoryFn> (sharedlibrary::symbol (module, "GetPluginFactory"));
     if (getFactory == nullptr)
         throw std::runtime_error ("no GetPluginFactory in " + binary);
 
-    IPluginFactory* factory = getFactory();
+    factory = getFactory();
+    if (factory == nullptr)
+        throw std::runtime_error ("GetPluginFactory of " + binary + " gave no factory");
     PFactoryInfo info {};
     factory->getFactoryInfo (&info);
     vendor = info.vendor;
@@ -106,11 +109,22 @@ __attribute__ ((no_sanitize ("vptr"))) Vst3Factory::Vst3Factory (const std::stri
         entry.name = classInfo.name;
         classes.push_back (entry);
     }
-    factory->release();
 }
 
-Vst3Factory::~Vst3Factory()
+__attribute__ ((no_sanitize ("vptr"))) Vst3Factory::~Vst3Factory()
 {
+    factory->release();
     leave (module);
     sharedlibrary::close (module);
+}
+
+__attribute__ ((no_sanitize ("vptr"))) void* Vst3Factory::createInstance (const std::array<std::uint8_t, 16>& classId,
+                                                                          const std::array<std::uint8_t, 16>& interfaceId)
+{
+    void* instance = nullptr;
+    if (factory->createInstance (reinterpret_cast<const char*> (classId.data()), reinterpret_cast<const char*> (interfaceId.data()),
+                                 &instance)
+        != 0)
+        return nullptr;
+    return instance;
 }

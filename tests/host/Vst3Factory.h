@@ -5,7 +5,12 @@
 #include <string>
 #include <vector>
 
-/** Reads a VST3 module's factory directly, the way a host scans it. */
+namespace vst3abi
+{
+class IPluginFactory;
+} // namespace vst3abi
+
+/** Reads a VST3 module's factory directly, the way a host scans it, and makes its classes' instances. */
 class Vst3Factory
 {
 public:
@@ -19,6 +24,12 @@ public:
     /** Opens a VST3 module binary; throws std::runtime_error on failure. */
     explicit Vst3Factory (const std::string& binary);
     ~Vst3Factory();
+    Vst3Factory (const Vst3Factory&) = delete;
+    Vst3Factory& operator= (const Vst3Factory&) = delete;
+
+    /** A new instance of the class, as the interface with that ID (in the platform's byte order),
+        which the caller releases; nullptr if the factory makes none. */
+    void* createInstance (const std::array<std::uint8_t, 16>& classId, const std::array<std::uint8_t, 16>& interfaceId);
 
     std::string vendor;
     std::string url;
@@ -28,4 +39,5 @@ public:
 
 private:
     void* module = nullptr;
+    vst3abi::IPluginFactory* factory = nullptr;
 };
