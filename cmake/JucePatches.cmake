@@ -139,7 +139,7 @@ endfunction()
 # On Windows both wrappers define DllMain, so a DLL that is both plug-in kinds could not link
 # (vst2-windows-dllmain.patch).
 function(glossolaria_patch_vst2_wrapper)
-  glossolaria_patch_plugin_client(VST VST/juce_VST_Wrapper.cpp "vst2-version.patch;vst2-windows-dllmain.patch")
+  glossolaria_patch_plugin_client(VST VST/juce_VST_Wrapper.cpp "vst2-version.patch;vst2-windows-dllmain.patch;vst2-chunk-kept.patch")
 endfunction()
 
 # On Linux, JUCE's plug-in message thread looks for messages every millisecond and opens the X
