@@ -5,3 +5,6 @@ export CCACHE_BASEDIR="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
 export CCACHE_NOHASHDIR=1
 export CCACHE_SLOPPINESS=time_macros
 JOBS="${JOBS:-$(nproc)}"
+# What the Windows builds cross-build once (libraries, emulator, 32-bit LMMS), outside the checkout;
+# the cross toolchains read it from here too.
+export GLOSSOLARIA_WINDOWS_ROOT="${GLOSSOLARIA_WINDOWS_ROOT:-$HOME/.cache/glossolaria-windows}"

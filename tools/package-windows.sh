@@ -12,6 +12,7 @@ set -euo pipefail
 repo=$(cd "$(dirname "$0")/.." && pwd)
 out=$(realpath -m -- "${1:-$repo/dist}")
 cd "$repo"
+source tools/env.sh
 
 version=$(sed -n 's/^project(Glossolaria VERSION \([0-9.]*\).*/\1/p' CMakeLists.txt)
 website=$(sed -n 's/^set(GLOSSOLARIA_COMPANY_WEBSITE "\(.*\)")$/\1/p' plugin/PluginIdentity.cmake)
@@ -23,7 +24,7 @@ top=Glossolaria-$version-windows
 zip=$out/$top.zip
 # The build time would make every zip differ; the commit's time names what was built.
 stamp=${SOURCE_DATE_EPOCH:-$(git log -1 --format=%ct 2>/dev/null || echo 315532800)}
-deps=${GLOSSOLARIA_WINDOWS_ROOT:-$HOME/.cache/glossolaria-windows}
+deps=$GLOSSOLARIA_WINDOWS_ROOT
 
 tmp=$(mktemp -d)
 trap 'rm -rf "$tmp"' EXIT

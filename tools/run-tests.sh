@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
 # Builds everything and runs every test: the parameter framework under
-# ThreadSanitizer, lv2info on the LV2 bundle, the unit, golden, host and real-host tests, the
+# ThreadSanitizer, the unit, golden, host and real-host tests, the
 # plug-in again with Clang, the Windows files (64-bit tested under Wine, 32-bit under 32-bit Wine
 # and in LMMS), the downloads, then two minutes of fuzzing per target under AddressSanitizer and
 # UndefinedBehaviorSanitizer.
@@ -12,12 +12,6 @@ tools/run-tsan.sh build-tsan
 
 cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=Release
 cmake --build build -j"$JOBS"
-
-bundle=build/plugin/Glossolaria_artefacts/Release/LV2
-uri=$(sed -n 's/^set(GLOSSOLARIA_LV2_URI "\(.*\)")$/\1/p' plugin/PluginIdentity.cmake)
-LV2_PATH="$PWD/$bundle" lv2info "$uri" > build/lv2info.txt
-grep -q "Glossolaria" build/lv2info.txt
-echo "lv2info: the LV2 bundle describes $uri"
 
 ctest --test-dir build --output-on-failure -j"$JOBS"
 

@@ -6,6 +6,7 @@
 set -euo pipefail
 
 cd "$(dirname "$0")/.."
+source tools/env.sh
 build_dir="${1:-build-tsan}"
 juce_build_dir="${2:-build-tsan-juce}"
 export TSAN_OPTIONS="halt_on_error=1 ${TSAN_OPTIONS:-}"
@@ -15,10 +16,10 @@ sanitize=(-DCMAKE_BUILD_TYPE=RelWithDebInfo
           -DCMAKE_EXE_LINKER_FLAGS=-fsanitize=thread)
 
 cmake -S . -B "$build_dir" -G Ninja -DGLOSSOLARIA_FRAMEWORK_ONLY=ON "${sanitize[@]}"
-cmake --build "$build_dir" -j2 --target parameters_tests
+cmake --build "$build_dir" -j"$JOBS" --target parameters_tests
 ctest --test-dir "$build_dir/tests/parameters" --output-on-failure
 
 cmake -S . -B "$juce_build_dir" -G Ninja -DGLOSSOLARIA_BUILD_BENCHMARKS=OFF "${sanitize[@]}"
-cmake --build "$juce_build_dir" -j2 --target restore_tests concurrency_tests
+cmake --build "$juce_build_dir" -j"$JOBS" --target restore_tests concurrency_tests
 "$juce_build_dir/tests/voice/restore_tests" --gtest_filter='ConcurrentRestore.*'
 "$juce_build_dir/tests/plugin/concurrency_tests"

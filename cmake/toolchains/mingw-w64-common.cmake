@@ -10,14 +10,15 @@ set(CMAKE_C_COMPILER ${_glossolaria_triplet}-gcc-posix)
 set(CMAKE_CXX_COMPILER ${_glossolaria_triplet}-g++-posix)
 set(CMAKE_RC_COMPILER ${_glossolaria_triplet}-windres)
 
-# The libraries Debian ships only for Linux, cross-built by tools/windows/build-deps.sh.
+# The libraries Debian ships only for Linux, cross-built by tools/windows/build-deps.sh under the
+# folder tools/env.sh names; a build folder keeps the prefix it was configured with.
 if(DEFINED ENV{GLOSSOLARIA_WINDOWS_ROOT})
-  set(_glossolaria_deps_root "$ENV{GLOSSOLARIA_WINDOWS_ROOT}")
-else()
-  set(_glossolaria_deps_root "$ENV{HOME}/.cache/glossolaria-windows")
+  set(GLOSSOLARIA_WINDOWS_DEPS "$ENV{GLOSSOLARIA_WINDOWS_ROOT}/${GLOSSOLARIA_MINGW_ARCH}/prefix"
+      CACHE PATH "Prefix of the cross-built libraries (tools/windows/build-deps.sh)")
+elseif(NOT GLOSSOLARIA_WINDOWS_DEPS)
+  message(FATAL_ERROR "Configure through tools/windows/build.sh, or source tools/env.sh first: "
+                      "it names the folder of the cross-built libraries.")
 endif()
-set(GLOSSOLARIA_WINDOWS_DEPS "${_glossolaria_deps_root}/${GLOSSOLARIA_MINGW_ARCH}/prefix"
-    CACHE PATH "Prefix of the cross-built libraries (tools/windows/build-deps.sh)")
 list(APPEND CMAKE_TRY_COMPILE_PLATFORM_VARIABLES GLOSSOLARIA_WINDOWS_DEPS)
 
 # The GCC runtime, libstdc++ and winpthread go into each program and DLL,

@@ -9,4 +9,5 @@ arch=$1
 case "$arch" in x86_64 | i686) ;; *) usage ;; esac
 
 repo=$(cd "$(dirname "${BASH_SOURCE[0]}")/../.." && pwd)
-root=${GLOSSOLARIA_WINDOWS_ROOT:-$HOME/.cache/glossolaria-windows}
+source "$repo/tools/env.sh"
+root=$GLOSSOLARIA_WINDOWS_ROOT

@@ -45,11 +45,16 @@ ensure_source_index() {
   if apt-cache showsrc --only-source zlib 2>/dev/null | grep -q '^Version:'; then
     return
   fi
-  local list=/etc/apt/sources.list.d/glossolaria-src.sources
-  if [ ! -e "$list" ]; then
-    echo "Adding $list"
-    sed 's/^Types:.*/Types: deb-src/' /etc/apt/sources.list.d/debian.sources | $sudo tee "$list" >/dev/null
+  # The archive entries are in the deb822 file of newer systems or in the one-line sources.list.
+  local deb822=/etc/apt/sources.list.d/debian.sources list
+  if [ -e "$deb822" ]; then
+    list=/etc/apt/sources.list.d/glossolaria-src.sources
+    [ -e "$list" ] || sed 's/^Types:.*/Types: deb-src/' "$deb822" | $sudo tee "$list" >/dev/null
+  else
+    list=/etc/apt/sources.list.d/glossolaria-src.list
+    [ -e "$list" ] || sed -n 's/^[[:space:]]*deb[[:space:]]/deb-src /p' /etc/apt/sources.list | $sudo tee "$list" >/dev/null
   fi
+  echo "Source indexes from $list"
   # A plain update: one limited to this list would drop all the others.
   step $sudo apt-get update -q
 }

@@ -1,6 +1,7 @@
 # Shared by the 32-bit scripts (sourced, not run): where the emulator and the 32-bit LMMS live,
 # outside the clone, whether this kernel runs i386 programs by itself, and 32-bit Wine's setup.
-i386_root=${GLOSSOLARIA_WINDOWS_ROOT:-$HOME/.cache/glossolaria-windows}
+source "$(dirname "${BASH_SOURCE[0]}")/../env.sh"
+i386_root=$GLOSSOLARIA_WINDOWS_ROOT
 i386_emulation=$i386_root/i386-emulation
 i386_qemu=$i386_emulation/usr/bin/qemu-i386
 i386_lmms=$i386_root/lmms-i386
