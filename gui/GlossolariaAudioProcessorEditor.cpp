@@ -66,10 +66,7 @@ GlossolariaAudioProcessorEditor::GlossolariaAudioProcessorEditor (AnalysedInstru
       resources (resourceCache),
       parameters (&edited.getParameterSet()),
       sampleChoice (edited.getParameterSet()),
-      pitchParameter (&parameters->get (InstrumentParameters::samplePitch)),
-      resolutionParameter (&parameters->get (InstrumentParameters::frequencyResolution)),
-      reverseParameter (&parameters->get (InstrumentParameters::reverse)),
-      pathParameter (&parameters->get (InstrumentParameters::lastSamplePath))
+      shownParameters (shownParametersOf (edited.getParameterSet()))
 {
     createChildren();
     backgroundImage = juce::ImageCache::getFromMemory (BinaryData::background_png, BinaryData::background_pngSize);
@@ -77,10 +74,11 @@ GlossolariaAudioProcessorEditor::GlossolariaAudioProcessorEditor (AnalysedInstru
     installLookAndFeel();
     configureButtons();
 
-    for (auto* observed : { pitchParameter, resolutionParameter, reverseParameter, pathParameter })
-        observed->addObserver (this);
-    for (auto* shown : { resolutionParameter, pitchParameter, pathParameter })
-        showParameter (shown);
+    for (const auto& shown : shownParameters)
+    {
+        shown.parameter->addObserver (this);
+        showParameter (shown.parameter);
+    }
 
     instrument.addAnalysisListener (this);
     showAnalysisState();
@@ -91,8 +89,8 @@ GlossolariaAudioProcessorEditor::GlossolariaAudioProcessorEditor (AnalysedInstru
 GlossolariaAudioProcessorEditor::~GlossolariaAudioProcessorEditor()
 {
     instrument.removeAnalysisListener (this);
-    for (auto* observed : { pitchParameter, resolutionParameter, reverseParameter, pathParameter })
-        observed->removeObserver (this);
+    for (const auto& shown : shownParameters)
+        shown.parameter->removeObserver (this);
     pitchJob.stop();
     relay.cancel();
     chooser.reset();
@@ -108,6 +106,14 @@ GlossolariaAudioProcessorEditor::~GlossolariaAudioProcessorEditor()
     ledBtn.reset();
     reverseBtn.reset();
     setLookAndFeel (nullptr);
+}
+
+GlossolariaAudioProcessorEditor::ShownParameters GlossolariaAudioProcessorEditor::shownParametersOf (veldrin::ConcurrentParameterSet& set)
+{
+    return { { { &set.get (InstrumentParameters::samplePitch), &GlossolariaAudioProcessorEditor::showPitch },
+               { &set.get (InstrumentParameters::frequencyResolution), &GlossolariaAudioProcessorEditor::showResolution },
+               { &set.get (InstrumentParameters::reverse), &GlossolariaAudioProcessorEditor::showReverse },
+               { &set.get (InstrumentParameters::lastSamplePath), &GlossolariaAudioProcessorEditor::showPath } } };
 }
 
 void GlossolariaAudioProcessorEditor::createChildren()
@@ -172,7 +178,6 @@ void GlossolariaAudioProcessorEditor::configureButtons()
     for (auto* button : { analyzeBtn.get(), copyPitchBtn.get(), reverseBtn.get() })
         setPanelPictures (*button);
     reverseBtn->setClickingTogglesState (true);
-    reverseBtn->setToggleState (reverseParameter->getValue() != 0.0, juce::dontSendNotification);
 }
 
 void GlossolariaAudioProcessorEditor::paint (juce::Graphics& g)
@@ -211,9 +216,9 @@ void GlossolariaAudioProcessorEditor::buttonClicked (juce::Button* button)
 void GlossolariaAudioProcessorEditor::labelTextChanged (juce::Label* label)
 {
     if (label == pitchLbl.get())
-        setFromLabel (*label, *pitchParameter);
+        setFromLabel (*label, parameters->get (InstrumentParameters::samplePitch));
     else if (label == resolutionLbl.get())
-        setFromLabel (*label, *resolutionParameter);
+        setFromLabel (*label, parameters->get (InstrumentParameters::frequencyResolution));
 }
 
 // No sender: the editor hears of its own change and rewrites the label with the stored value.
@@ -236,35 +241,47 @@ void GlossolariaAudioProcessorEditor::onParameterUpdated (const veldrin::Paramet
 
 unsigned int GlossolariaAudioProcessorEditor::changeBit (const veldrin::Parameter* parameter) const
 {
-    if (parameter == pitchParameter)
-        return 1u;
-    if (parameter == resolutionParameter)
-        return 2u;
-    if (parameter == reverseParameter)
-        return 4u;
-    return parameter == pathParameter ? 8u : 0u;
+    for (std::size_t index = 0; index < shownParameters.size(); ++index)
+        if (shownParameters[index].parameter == parameter)
+            return 1u << index;
+    return 0u;
 }
 
 // The LED follows every change: a setting may have left the analysed sound or come back to it.
 void GlossolariaAudioProcessorEditor::showPendingChanges()
 {
     const auto changes = pendingChanges.exchange (0);
-    for (auto* parameter : { pitchParameter, resolutionParameter, reverseParameter, pathParameter })
-        if ((changes & changeBit (parameter)) != 0)
-            showParameter (parameter);
+    for (const auto& shown : shownParameters)
+        if ((changes & changeBit (shown.parameter)) != 0)
+            showParameter (shown.parameter);
     showAnalysisState();
 }
 
 void GlossolariaAudioProcessorEditor::showParameter (const veldrin::Parameter* parameter)
 {
-    if (parameter == resolutionParameter)
-        resolutionLbl->setText (juce::String (parameter->getValue(), 2), juce::dontSendNotification);
-    else if (parameter == pitchParameter)
-        pitchLbl->setText (juce::String (parameter->getValue(), 2), juce::dontSendNotification);
-    else if (parameter == pathParameter)
-        sampleLbl->setText (juce::File (utf8Text (parameter->getDisplayText())).getFileName(), juce::dontSendNotification);
-    else if (parameter == reverseParameter)
-        reverseBtn->setToggleState (parameter->getValue() != 0.0, juce::dontSendNotification);
+    for (const auto& shown : shownParameters)
+        if (shown.parameter == parameter)
+            (this->*shown.show) (*parameter);
+}
+
+void GlossolariaAudioProcessorEditor::showPitch (const veldrin::Parameter& parameter)
+{
+    pitchLbl->setText (juce::String (parameter.getValue(), 2), juce::dontSendNotification);
+}
+
+void GlossolariaAudioProcessorEditor::showResolution (const veldrin::Parameter& parameter)
+{
+    resolutionLbl->setText (juce::String (parameter.getValue(), 2), juce::dontSendNotification);
+}
+
+void GlossolariaAudioProcessorEditor::showPath (const veldrin::Parameter& parameter)
+{
+    sampleLbl->setText (juce::File (utf8Text (parameter.getDisplayText())).getFileName(), juce::dontSendNotification);
+}
+
+void GlossolariaAudioProcessorEditor::showReverse (const veldrin::Parameter& parameter)
+{
+    reverseBtn->setToggleState (parameter.getValue() != 0.0, juce::dontSendNotification);
 }
 
 void GlossolariaAudioProcessorEditor::analysisEnded()

@@ -9,6 +9,7 @@
 
 #include <juce_audio_processors/juce_audio_processors.h>
 
+#include <array>
 #include <atomic>
 #include <memory>
 #include <string>
@@ -47,6 +48,15 @@ public:
     void loadSampleFile (const juce::File& file);
 
 private:
+    /** A parameter the editor shows: its place is its bit among the pending changes. */
+    struct ShownParameter
+    {
+        veldrin::Parameter* parameter;
+        void (GlossolariaAudioProcessorEditor::*show) (const veldrin::Parameter& parameter);
+    };
+    using ShownParameters = std::array<ShownParameter, 4>;
+    ShownParameters shownParametersOf (veldrin::ConcurrentParameterSet& set);
+
     void createChildren();
 
     /** Adds child to the editor, visible, and hands it back to its owning field. */
@@ -64,6 +74,10 @@ private:
     void setFromLabel (juce::Label& label, veldrin::Parameter& parameter);
     void showPendingChanges();
     void showParameter (const veldrin::Parameter* parameter);
+    void showPitch (const veldrin::Parameter& parameter);
+    void showResolution (const veldrin::Parameter& parameter);
+    void showPath (const veldrin::Parameter& parameter);
+    void showReverse (const veldrin::Parameter& parameter);
     unsigned int changeBit (const veldrin::Parameter* parameter) const;
     void showAnalysisState();
 
@@ -71,10 +85,7 @@ private:
     std::unique_ptr<veldrin::ResourceCache> resources;
     veldrin::ConcurrentParameterSet* parameters;
     SampleChoice sampleChoice;
-    veldrin::Parameter* pitchParameter;
-    veldrin::Parameter* resolutionParameter;
-    veldrin::Parameter* reverseParameter;
-    veldrin::Parameter* pathParameter;
+    const ShownParameters shownParameters;
     std::atomic<unsigned int> pendingChanges { 0 };
     MessageThreadRelay relay { [this] { showPendingChanges(); } };
     PitchEstimationJob pitchJob { [this] (double pitch) { pitchEstimated (pitch); } };
