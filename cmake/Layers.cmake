@@ -21,4 +21,15 @@ function(glossolaria_add_layer target)
   add_library(${target} STATIC ${LAYER_SOURCES})
   target_include_directories(${target} PUBLIC "${root}")
   target_link_libraries(${target} PUBLIC ${LAYER_LAYERS} PRIVATE glossolaria_warnings ${LAYER_PRIVATE_LIBS})
+  # The include check reads the layers from the build: target, folder, sources and what it links.
+  list(JOIN LAYER_SOURCES "," sources)
+  list(JOIN LAYER_LAYERS "," layers)
+  set_property(GLOBAL APPEND PROPERTY GLOSSOLARIA_LAYERS "${target} ${folder} ${sources} ${layers}")
+endfunction()
+
+# glossolaria_write_layers(<file>): one line per layer added so far, for tests/layers/check-layers.py.
+function(glossolaria_write_layers file)
+  get_property(lines GLOBAL PROPERTY GLOSSOLARIA_LAYERS)
+  list(JOIN lines "\n" text)
+  file(GENERATE OUTPUT "${file}" CONTENT "${text}\n")
 endfunction()

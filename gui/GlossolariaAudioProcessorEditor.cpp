@@ -1,7 +1,7 @@
 #include "GlossolariaAudioProcessorEditor.h"
 
 #include "GlossolariaResources.h"
-#include "ProgressWindow.h"
+#include "WindowSupport.h"
 #include "analysis/SampleFile.h"
 #include "analysis/Utf8Text.h"
 #include "parameters/InstrumentParameters.h"
@@ -328,7 +328,7 @@ void GlossolariaAudioProcessorEditor::pitchEstimated (double pitch)
 {
     if (! (pitch > 0.0))
     {
-        if (ProgressWindow::hasScreen())
+        if (WindowSupport::hasScreen())
             juce::NativeMessageBox::showMessageBoxAsync (juce::MessageBoxIconType::WarningIcon, "Ooops...",
                                                          sampleLbl->getText()
                                                              + ": no pitch found from 50 Hz to 10 kHz. "

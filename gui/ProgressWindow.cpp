@@ -1,15 +1,10 @@
 #include "ProgressWindow.h"
+#include "WindowSupport.h"
 
 namespace
 {
 constexpr int refreshMilliseconds = 100;
 } // namespace
-
-// JUCE places every window relative to a screen and has none when the display could not be opened.
-bool ProgressWindow::hasScreen()
-{
-    return juce::Desktop::getInstance().getDisplays().getPrimaryDisplay() != nullptr;
-}
 
 ProgressWindow::~ProgressWindow()
 {
@@ -72,7 +67,7 @@ void ProgressWindow::timerCallback()
 
 void ProgressWindow::openWindow (const juce::String& title)
 {
-    if (! hasScreen())
+    if (! WindowSupport::hasScreen())
         return;
     window.reset (
         juce::LookAndFeel::getDefaultLookAndFeel().createAlertWindow (title, {}, {}, {}, {}, juce::MessageBoxIconType::NoIcon, 0, nullptr));

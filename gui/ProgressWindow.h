@@ -7,10 +7,6 @@
 class ProgressWindow : private juce::Timer
 {
 public:
-    /** True when JUCE found a screen on the display; a DISPLAY that names no reachable server has none.
-        Message thread only. */
-    static bool hasScreen();
-
     ProgressWindow() = default;
     ~ProgressWindow() override;
 

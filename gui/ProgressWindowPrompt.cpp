@@ -1,38 +1,12 @@
 #include "ProgressWindowPrompt.h"
+#include "WindowSupport.h"
 
 #include <chrono>
 #include <future>
 
-#if JUCE_WINDOWS
-#define NOMINMAX
-#include <windows.h>
-#endif
-
 namespace
 {
 constexpr auto answerPoll = std::chrono::milliseconds (50);
-
-#if JUCE_WINDOWS
-// A Windows session nearly always has a desktop; a service, or Wine without a display, has none,
-// and there a window cannot be made. Asked once per process.
-bool desktopTakesWindows()
-{
-    static const bool takesWindows = []
-    {
-        auto* probe = CreateWindowExW (0, L"STATIC", L"", WS_POPUP, 0, 0, 1, 1, nullptr, nullptr, nullptr, nullptr);
-        if (probe == nullptr)
-            return false;
-        DestroyWindow (probe);
-        return true;
-    }();
-    return takesWindows;
-}
-#else
-bool desktopTakesWindows()
-{
-    return juce::SystemStats::getEnvironmentVariable ("DISPLAY", {}).isNotEmpty();
-}
-#endif
 } // namespace
 
 ProgressWindowPrompt::ProgressWindowPrompt() : window (std::make_shared<ProgressWindow>())
@@ -49,14 +23,14 @@ ProgressWindowPrompt::~ProgressWindowPrompt()
     juce::MessageManager::callAsync ([last = std::move (window)] {});
 }
 
-bool ProgressWindowPrompt::canShowWindows()
+bool ProgressWindowPrompt::needsMessageThread() const
 {
-    return juce::MessageManager::getInstanceWithoutCreating() != nullptr && desktopTakesWindows();
+    return WindowSupport::canShowWindows();
 }
 
 void ProgressWindowPrompt::jobStarted (const juce::String& title)
 {
-    showsWindows = canShowWindows();
+    showsWindows = WindowSupport::canShowWindows();
     if (showsWindows)
         window->started (title);
 }
@@ -95,7 +69,7 @@ ProgressWindowPrompt::Answer ProgressWindowPrompt::waitForAnswer (const juce::St
     const bool posted = juce::MessageManager::callAsync (
         [answer, title, message]
         {
-            if (! ProgressWindow::hasScreen())
+            if (! WindowSupport::hasScreen())
             {
                 answer->set_value (Answer::noScreen);
                 return;
@@ -133,7 +107,7 @@ void ProgressWindowPrompt::showWarning (const juce::String& title, const juce::S
     juce::MessageManager::callAsync (
         [title, message]
         {
-            if (ProgressWindow::hasScreen())
+            if (WindowSupport::hasScreen())
                 juce::NativeMessageBox::showMessageBoxAsync (juce::MessageBoxIconType::WarningIcon, title, message);
             else
                 HeadlessPrompt().showWarning (title, message);

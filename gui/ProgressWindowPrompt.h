@@ -17,7 +17,7 @@ public:
     ProgressWindowPrompt();
     ~ProgressWindowPrompt() override;
 
-    bool needsMessageThread() const override { return canShowWindows(); }
+    bool needsMessageThread() const override;
     void jobStarted (const juce::String& title) override;
     void setStatus (const juce::String& text) override;
     bool askOkCancel (const juce::String& title, const juce::String& message) override;
@@ -26,9 +26,6 @@ public:
     void jobFinished() override;
 
 private:
-    /** True when a message thread exists and there is a display to show windows on. */
-    static bool canShowWindows();
-
     enum class Answer
     {
         ok,
