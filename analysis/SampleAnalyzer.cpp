@@ -179,7 +179,7 @@ void SampleAnalyzer::run()
     samples.clear();
     sampleRate = 0.0;
     Outcome ended = Outcome::noFile;
-    if (runInputs.filePath.isNotEmpty())
+    if (runInputs.sound.filePath.isNotEmpty())
     {
         prompt->jobStarted (title);
         ended = loadAndAnalyze();
@@ -219,7 +219,7 @@ SampleAnalyzer::Outcome SampleAnalyzer::loadAndAnalyze()
         {
             if (*failure != Outcome::stopped)
                 prompt->showWarning (warningTitle,
-                                     loadFailureText + (problem.isEmpty() ? juce::String() : "\n" + runInputs.filePath + " " + problem));
+                                     loadFailureText + (problem.isEmpty() ? juce::String() : "\n" + runInputs.sound.filePath + " " + problem));
             return *failure;
         }
         if (threadShouldExit() || ! analyzeLoadedSample())
@@ -242,12 +242,12 @@ SampleAnalyzer::Outcome SampleAnalyzer::loadAndAnalyze()
 
 std::optional<SampleAnalyzer::Outcome> SampleAnalyzer::loadSample (juce::String& problem)
 {
-    if (! juce::File::isAbsolutePath (runInputs.filePath))
+    if (! juce::File::isAbsolutePath (runInputs.sound.filePath))
     {
         problem = "is not a full path";
         return Outcome::loadFailed;
     }
-    const auto reader = SampleFile::open (formatManager, juce::File (runInputs.filePath), &problem);
+    const auto reader = SampleFile::open (formatManager, juce::File (runInputs.sound.filePath), &problem);
     if (reader == nullptr)
         return Outcome::loadFailed;
 
@@ -271,7 +271,7 @@ bool SampleAnalyzer::agreesToLoadLongSample (double seconds)
 {
     if (! runInputs.fromSavedState)
         return prompt->askOkCancel (questionTitle, questionText);
-    const auto notice = "Glossolaria loads " + runInputs.filePath + " (" + juce::String (seconds, 1)
+    const auto notice = "Glossolaria loads " + runInputs.sound.filePath + " (" + juce::String (seconds, 1)
         + " s) without asking: it is longer than " + juce::String (AnalysisPrompt::longSampleSeconds)
         + " seconds, but the restored state was saved with it.";
     return prompt->askAboutRestoredLongSample (questionTitle, questionText, notice);
@@ -297,7 +297,7 @@ juce::String SampleAnalyzer::readMono (juce::AudioFormatReader& reader)
         mergeToMono (block, frames, samples.data() + start);
     }
 
-    if (runInputs.reverse)
+    if (runInputs.sound.reverse)
         std::reverse (samples.begin(), samples.end());
     return {};
 }
@@ -311,7 +311,7 @@ bool SampleAnalyzer::analyzeLoadedSample()
         throw std::invalid_argument ("Sample pitch must be a finite frequency.");
 
     // Both are made before the long analysis so that bad settings fail at once.
-    const double resolution = boundedResolution (runInputs.frequencyResolution);
+    const double resolution = boundedResolution (runInputs.sound.frequencyResolution);
     Loris::Analyzer analyzer (resolution, 2.0 * resolution);
     const Loris::Channelizer channelizer (runInputs.samplePitch, 0.0);
     if (! analyzer.analyze (samples, sampleRate, [this] { return threadShouldExit(); }))

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "AnalysisPrompt.h"
+#include "instrument/AnalysisSettings.h"
 #include "loris/PartialList.h"
 
 #include <juce_audio_formats/juce_audio_formats.h>
@@ -45,17 +46,15 @@ public:
         analysed /**< the partials were replaced by the new analysis */
     };
 
-    /** What one run analyses. */
+    /** What one run analyses: the settings the sound depends on (an empty path loads nothing; the
+        window width is twice the resolution, and positive resolutions below the finest the
+        instrument offers are analysed at that one), and how the partials are labelled. */
     struct Settings
     {
-        juce::String filePath; /**< Full path of the sample file; empty loads nothing. */
-        double frequencyResolution = 40.0; /**< Analysis frequency resolution in Hz; the window width is twice it.
-                                                Positive values below the finest the instrument offers
-                                                (its parameter's minimum) are analysed at that one. */
+        AnalysisSettings sound;
         double samplePitch = 440.0; /**< Reference frequency in Hz of the harmonic labels. */
-        bool reverse = false; /**< Analyses the sample played backwards. */
         bool fromSavedState = false; /**< A restored state names the file: a prompt that cannot ask
-                                                loads it however long it is. */
+                                          loads it however long it is. */
     };
 
     /** Identifies a run started by startAnalysis(); later runs have larger tickets. */

@@ -3,7 +3,7 @@
 #include "GlossolariaResources.h"
 #include "WindowSupport.h"
 #include "analysis/SampleFile.h"
-#include "analysis/Utf8Text.h"
+#include "instrument/Utf8Text.h"
 #include "parameters/InstrumentParameters.h"
 
 #include <optional>

@@ -4,8 +4,8 @@
 #include "MessageThreadRelay.h"
 #include "PitchEstimationJob.h"
 #include "ResourceCache.h"
-#include "analysis/AnalysedInstrument.h"
-#include "analysis/SampleChoice.h"
+#include "instrument/AnalysedInstrument.h"
+#include "instrument/SampleChoice.h"
 
 #include <juce_audio_processors/juce_audio_processors.h>
 

@@ -140,14 +140,7 @@ void GlossolariaAudioProcessor::waitInModalLoop (SampleAnalyzer::Ticket ticket, 
 
 SampleAnalyzer::Settings GlossolariaAudioProcessor::currentSettings (bool fromSavedState) const
 {
-    const auto current = AnalysisSettings::of (parameterSet);
-    SampleAnalyzer::Settings settings;
-    settings.filePath = current.filePath;
-    settings.frequencyResolution = current.frequencyResolution;
-    settings.samplePitch = currentSamplePitch();
-    settings.reverse = current.reverse;
-    settings.fromSavedState = fromSavedState;
-    return settings;
+    return { AnalysisSettings::of (parameterSet), currentSamplePitch(), fromSavedState };
 }
 
 // A run that made no new partials (no file, unreadable, declined, failed) leaves the sound as it was,
@@ -159,7 +152,7 @@ void GlossolariaAudioProcessor::finishAnalysis()
         const std::lock_guard<std::mutex> hold (soundMutex);
         SampleAnalyzer::Settings analysed;
         if (auto result = analyzer.takePartials (&analysed))
-            install (std::move (*result), { analysed.filePath, analysed.frequencyResolution, analysed.reverse });
+            install (std::move (*result), analysed.sound);
     }
     publishAnalysisState();
 }

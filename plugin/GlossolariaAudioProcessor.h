@@ -1,10 +1,10 @@
 #pragma once
 
-#include "AnalysisSettings.h"
+#include "instrument/AnalysisSettings.h"
 #include "CallsInProgress.h"
 #include "LivenessGuard.h"
 #include "VeldrinPluginBase.h"
-#include "analysis/AnalysedInstrument.h"
+#include "instrument/AnalysedInstrument.h"
 #include "analysis/SampleAnalyzer.h"
 #include "loris/PartialList.h"
 #include "synthesis/GlossolariaSynthesiser.h"

@@ -1,6 +1,6 @@
 #include "HostParameter.h"
 
-#include "analysis/Utf8Text.h"
+#include "instrument/Utf8Text.h"
 #include "parameters/Parameter.h"
 
 #include <cmath>

@@ -56,8 +56,8 @@ void sampleAnalysis (benchmark::State& state)
     formats.registerBasicFormats();
     SampleAnalyzer analyzer (formats, "Glossolaria is loading...");
     SampleAnalyzer::Settings settings;
-    settings.filePath = file.getFullPathName();
-    settings.frequencyResolution = static_cast<double> (state.range (0));
+    settings.sound.filePath = file.getFullPathName();
+    settings.sound.frequencyResolution = static_cast<double> (state.range (0));
     settings.samplePitch = 220.0;
 
     for (auto _ : state)

@@ -1,6 +1,6 @@
 #include "plugin/GlossolariaAudioProcessor.h"
 
-#include "analysis/SampleChoice.h"
+#include "instrument/SampleChoice.h"
 #include "loris/PartialUtils.h"
 #include "parameters/InstrumentParameters.h"
 

@@ -120,10 +120,10 @@ protected:
 
     void setInputs (const juce::String& path, double resolution = 352.0, double pitch = 440.0, bool reverse = false)
     {
-        settings.filePath = path;
-        settings.frequencyResolution = resolution;
+        settings.sound.filePath = path;
+        settings.sound.frequencyResolution = resolution;
         settings.samplePitch = pitch;
-        settings.reverse = reverse;
+        settings.sound.reverse = reverse;
     }
 
     // Runs the settings and waits; true when new partials were made.

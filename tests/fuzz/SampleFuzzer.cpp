@@ -85,10 +85,10 @@ public:
             return;
 
         SampleAnalyzer::Settings settings;
-        settings.filePath = file.getFullPathName();
-        settings.frequencyResolution = resolutions[size % 4];
+        settings.sound.filePath = file.getFullPathName();
+        settings.sound.frequencyResolution = resolutions[size % 4];
         settings.samplePitch = 110.0;
-        settings.reverse = size % 2 == 1;
+        settings.sound.reverse = size % 2 == 1;
         const auto before = analyzer.copyPartials().size();
         if (analyzer.runAndWait (settings) == SampleAnalyzer::Outcome::analysed)
             checkPartials (analyzer.copyPartials());

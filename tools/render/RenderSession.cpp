@@ -7,7 +7,7 @@
 #include "RenderSpool.h"
 #include "ScorePlayer.h"
 #include "WavWriter.h"
-#include "analysis/SampleChoice.h"
+#include "instrument/SampleChoice.h"
 #include "analysis/SampleFile.h"
 #include "analysis/SamplePitchEstimator.h"
 #include "parameters/InstrumentParameters.h"

@@ -1,6 +1,6 @@
 #include "AnalysisSettings.h"
 
-#include "analysis/SampleChoice.h"
+#include "instrument/SampleChoice.h"
 #include "parameters/InstrumentParameters.h"
 
 AnalysisSettings AnalysisSettings::of (const veldrin::ConcurrentParameterSet& parameters)
