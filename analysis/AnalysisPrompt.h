@@ -1,5 +1,7 @@
 #pragma once
 
+#include "AnalysisFailure.h"
+
 #include <juce_core/juce_core.h>
 
 /** How the analysis job talks to the user. Every call comes from the job's thread. */
@@ -29,8 +31,8 @@ public:
         loads it. True loads it. */
     virtual bool askAboutRestoredLongSample (const juce::String& title, const juce::String& message, const juce::String& notice) = 0;
 
-    /** Shows a warning without waiting for the user to dismiss it. Any line after its first says what failed. */
-    virtual void showWarning (const juce::String& title, const juce::String& message) = 0;
+    /** Tells the user why the run made no sound, without waiting for them to dismiss it. */
+    virtual void showFailure (const AnalysisFailure& failure) = 0;
 
     /** The run has ended; a progress window should go away. */
     virtual void jobFinished() = 0;

@@ -8,7 +8,6 @@ HeadlessPrompt::HeadlessPrompt (bool shouldLoadLongSamples) : loadLongSamples (s
 
 bool HeadlessPrompt::askOkCancel (const juce::String&, const juce::String&)
 {
-    declinedLongSample = ! loadLongSamples;
     return loadLongSamples;
 }
 
@@ -18,12 +17,11 @@ bool HeadlessPrompt::askAboutRestoredLongSample (const juce::String&, const juce
     return true;
 }
 
-void HeadlessPrompt::showWarning (const juce::String& title, const juce::String& message)
+void HeadlessPrompt::showFailure (const AnalysisFailure& failure)
 {
-    std::cerr << title << ' ' << message;
-    if (declinedLongSample)
+    std::cerr << AnalysisFailure::title() << ' ' << failure.message();
+    if (failure.what == AnalysisFailure::What::declined)
         std::cerr << " The sample was declined for its length: it is longer than " << longSampleSeconds
                   << " seconds, and without a display nobody can agree to load it.";
     std::cerr << std::endl;
-    declinedLongSample = false;
 }

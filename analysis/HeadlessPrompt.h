@@ -2,9 +2,9 @@
 
 #include "AnalysisPrompt.h"
 
-/** The prompt for hosts without a display: no window, warnings on stderr, a fixed answer to questions.
-    A warning after a declined question says that the sample was declined for its length. A long
-    sample of a restored state is loaded, with a notice on stderr. */
+/** The prompt for hosts without a display: no window, failures on stderr in one line, a fixed answer
+    to questions. A declined sample is said to be declined for its length. A long sample of a
+    restored state is loaded, with a notice on stderr. */
 class HeadlessPrompt : public AnalysisPrompt
 {
 public:
@@ -14,14 +14,13 @@ public:
     /** Sets the answer to the long-sample question: true loads, false cancels. */
     void setLoadLongSamples (bool shouldLoad) noexcept { loadLongSamples = shouldLoad; }
 
-    void jobStarted (const juce::String&) override { declinedLongSample = false; }
+    void jobStarted (const juce::String&) override { }
     void setStatus (const juce::String&) override { }
     bool askOkCancel (const juce::String& title, const juce::String& message) override;
     bool askAboutRestoredLongSample (const juce::String& title, const juce::String& message, const juce::String& notice) override;
-    void showWarning (const juce::String& title, const juce::String& message) override;
+    void showFailure (const AnalysisFailure& failure) override;
     void jobFinished() override { }
 
 private:
     bool loadLongSamples;
-    bool declinedLongSample = false;
 };

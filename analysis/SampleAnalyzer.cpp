@@ -16,12 +16,8 @@
 
 namespace
 {
-const juce::String warningTitle ("Ooops...");
-const juce::String loadFailureText ("Glossolaria can not load file, sorry...");
 const juce::String questionTitle ("Do you...?");
 const juce::String questionText ("Do you REALLY want to load sample longer than 20 sec?");
-
-const juce::String outOfMemoryText ("There is not enough memory to load and analyse it.");
 
 constexpr int framesPerRead = 1 << 16;
 // Finer resolutions than the instrument offers would ask for analysis windows and transforms of
@@ -125,6 +121,12 @@ SampleAnalyzer::Outcome SampleAnalyzer::lastOutcome() const
     return outcome;
 }
 
+std::optional<AnalysisFailure> SampleAnalyzer::lastFailure() const
+{
+    const std::lock_guard<std::mutex> lock (resultMutex);
+    return failure;
+}
+
 Loris::PartialList SampleAnalyzer::copyPartials() const
 {
     const std::lock_guard<std::mutex> lock (resultMutex);
@@ -178,6 +180,7 @@ void SampleAnalyzer::run()
 
     samples.clear();
     sampleRate = 0.0;
+    runFailure.reset();
     Outcome ended = Outcome::noFile;
     if (runInputs.sound.filePath.isNotEmpty())
     {
@@ -206,6 +209,7 @@ void SampleAnalyzer::settle (Ticket ticket, Outcome ended)
         partialsSettings = runInputs;
     }
     outcome = ended;
+    failure = std::exchange (runFailure, std::nullopt);
     settledTicket = ticket;
     settled.notify_all();
 }
@@ -217,9 +221,10 @@ SampleAnalyzer::Outcome SampleAnalyzer::loadAndAnalyze()
         juce::String problem;
         if (const auto failure = loadSample (problem))
         {
-            if (*failure != Outcome::stopped)
-                prompt->showWarning (warningTitle,
-                                     loadFailureText + (problem.isEmpty() ? juce::String() : "\n" + runInputs.sound.filePath + " " + problem));
+            if (*failure == Outcome::loadFailed)
+                fail (AnalysisFailure::What::fileUnusable, problem);
+            else if (*failure == Outcome::declined)
+                fail (AnalysisFailure::What::declined, {});
             return *failure;
         }
         if (threadShouldExit() || ! analyzeLoadedSample())
@@ -230,14 +235,20 @@ SampleAnalyzer::Outcome SampleAnalyzer::loadAndAnalyze()
     {
         samples = {};
         sampleRate = 0.0;
-        prompt->showWarning (warningTitle, loadFailureText + "\n" + outOfMemoryText);
+        fail (AnalysisFailure::What::outOfMemory, {});
         return Outcome::failed;
     }
     catch (const std::exception& error)
     {
-        prompt->showWarning (warningTitle, loadFailureText + "\n" + error.what());
+        fail (AnalysisFailure::What::analysisError, error.what());
         return Outcome::failed;
     }
+}
+
+void SampleAnalyzer::fail (AnalysisFailure::What what, const juce::String& detail)
+{
+    runFailure = AnalysisFailure { what, runInputs.sound.filePath, detail };
+    prompt->showFailure (*runFailure);
 }
 
 std::optional<SampleAnalyzer::Outcome> SampleAnalyzer::loadSample (juce::String& problem)

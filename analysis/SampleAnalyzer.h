@@ -101,6 +101,10 @@ public:
     /** How the last run that was not replaced ended. */
     Outcome lastOutcome() const;
 
+    /** Why the last run that was not replaced made no sound, when it told the user so: a load that
+        failed, a declined sample, or an error. Nothing after a success, an empty path or a stop. */
+    std::optional<AnalysisFailure> lastFailure() const;
+
     /** True when the last run that was not replaced made new partials. */
     bool lastRunSucceeded() const { return lastOutcome() == Outcome::analysed; }
 
@@ -129,6 +133,7 @@ private:
     juce::String readMono (juce::AudioFormatReader& reader);
     bool analyzeLoadedSample();
     void deliver (std::function<void()> onFinished, unsigned int launched);
+    void fail (AnalysisFailure::What what, const juce::String& detail);
 
     juce::AudioFormatManager& formatManager;
     const juce::String title;
@@ -143,6 +148,7 @@ private:
 
     // Written by the job's thread, read when no run is active.
     Loris::PartialList runPartials;
+    std::optional<AnalysisFailure> runFailure;
     std::vector<double> samples;
     double sampleRate = 0.0;
 
@@ -152,6 +158,7 @@ private:
     Ticket newestTicket = 0;
     Ticket settledTicket = 0;
     Outcome outcome = Outcome::none;
+    std::optional<AnalysisFailure> failure;
     std::optional<Loris::PartialList> partials;
     Settings partialsSettings;
 

@@ -97,20 +97,20 @@ ProgressWindowPrompt::Answer ProgressWindowPrompt::waitForAnswer (const juce::St
     }
 }
 
-void ProgressWindowPrompt::showWarning (const juce::String& title, const juce::String& message)
+void ProgressWindowPrompt::showFailure (const AnalysisFailure& failure)
 {
     if (! showsWindows)
     {
-        headless.showWarning (title, message);
+        headless.showFailure (failure);
         return;
     }
     juce::MessageManager::callAsync (
-        [title, message]
+        [failure]
         {
             if (WindowSupport::hasScreen())
-                juce::NativeMessageBox::showMessageBoxAsync (juce::MessageBoxIconType::WarningIcon, title, message);
+                juce::NativeMessageBox::showMessageBoxAsync (juce::MessageBoxIconType::WarningIcon, AnalysisFailure::title(), failure.message());
             else
-                HeadlessPrompt().showWarning (title, message);
+                HeadlessPrompt().showFailure (failure);
         });
 }
 

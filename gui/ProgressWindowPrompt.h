@@ -22,7 +22,7 @@ public:
     void setStatus (const juce::String& text) override;
     bool askOkCancel (const juce::String& title, const juce::String& message) override;
     bool askAboutRestoredLongSample (const juce::String& title, const juce::String& message, const juce::String& notice) override;
-    void showWarning (const juce::String& title, const juce::String& message) override;
+    void showFailure (const AnalysisFailure& failure) override;
     void jobFinished() override;
 
 private:

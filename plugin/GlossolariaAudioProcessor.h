@@ -80,6 +80,9 @@ public:
     /** How the last analysis that no newer one replaced ended. */
     SampleAnalyzer::Outcome lastAnalysisOutcome() const { return analyzer.lastOutcome(); }
 
+    /** Why that analysis made no sound, when it told the user so. */
+    std::optional<AnalysisFailure> lastAnalysisFailure() const { return analyzer.lastFailure(); }
+
     /** The audio formats the instrument reads. */
     juce::AudioFormatManager& getFormatManager() noexcept override { return formatManager; }
 

@@ -22,7 +22,8 @@ public:
     std::vector<juce::String> startedTitles;
     std::vector<juce::String> statuses;
     std::vector<Box> questions;
-    std::vector<Box> warnings;
+    std::vector<AnalysisFailure> failures;
+    std::vector<Box> warnings; ///< the failures as the warning box shows them
     std::vector<juce::String> notices;
     int finishedRuns = 0;
 
@@ -35,6 +36,10 @@ public:
     }
     bool askOkCancel (const juce::String& title, const juce::String& message) override;
     bool askAboutRestoredLongSample (const juce::String& title, const juce::String& message, const juce::String& notice) override;
-    void showWarning (const juce::String& title, const juce::String& message) override { warnings.emplace_back (title, message); }
+    void showFailure (const AnalysisFailure& failure) override
+    {
+        failures.push_back (failure);
+        warnings.emplace_back (AnalysisFailure::title(), failure.message());
+    }
     void jobFinished() override { ++finishedRuns; }
 };

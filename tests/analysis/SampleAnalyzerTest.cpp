@@ -676,6 +676,13 @@ TEST_P (SampleAnalyzerBadInput, FailsClearlyAndKeepsThePreviousPartials)
             EXPECT_EQ (message, loadFailure + "\n" + path + " " + juce::String::fromUTF8 (c.cause));
         else
             EXPECT_TRUE (message.startsWith (loadFailure + "\n" + path + " ") && ! message.endsWith (path + " ")) << message;
+        // The run's result keeps the cause as a value, for whoever words it.
+        const auto failure = analyzer.lastFailure();
+        ASSERT_TRUE (failure.has_value());
+        EXPECT_EQ (failure->what, AnalysisFailure::What::fileUnusable);
+        EXPECT_EQ (failure->path, path);
+        if (c.cause != nullptr)
+            EXPECT_EQ (failure->detail, juce::String::fromUTF8 (c.cause));
         EXPECT_EQ (fingerprint (partials), baseline);
     }
     else if (c.outcome == SampleAnalyzer::Outcome::failed)

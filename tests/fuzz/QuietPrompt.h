@@ -10,6 +10,6 @@ public:
     void setStatus (const juce::String&) override { }
     bool askOkCancel (const juce::String&, const juce::String&) override { return false; }
     bool askAboutRestoredLongSample (const juce::String&, const juce::String&, const juce::String&) override { return false; }
-    void showWarning (const juce::String&, const juce::String&) override { }
+    void showFailure (const AnalysisFailure&) override { }
     void jobFinished() override { }
 };

@@ -9,8 +9,6 @@ RenderPrompt::RenderPrompt (ConsoleProgress& display, bool shouldLoadLongSamples
 void RenderPrompt::jobStarted (const juce::String&)
 {
     step = 0;
-    lastWarning = {};
-    lastCause = {};
     lastNotice = {};
     progress.begin ("Analysing");
 }
@@ -30,13 +28,6 @@ bool RenderPrompt::askAboutRestoredLongSample (const juce::String&, const juce::
 {
     lastNotice = notice;
     return true;
-}
-
-void RenderPrompt::showWarning (const juce::String&, const juce::String& message)
-{
-    const auto oneLine = [] (const juce::String& text) { return text.replaceCharacters ("\r\n", "  ").trim(); };
-    lastWarning = oneLine (message);
-    lastCause = oneLine (message.fromFirstOccurrenceOf ("\n", false, false));
 }
 
 void RenderPrompt::jobFinished()

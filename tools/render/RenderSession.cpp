@@ -158,16 +158,16 @@ RenderSession::Failure RenderSession::restoreState()
     return explainMissingPartials (juce::File (path));
 }
 
+// The job keeps why it made no sound: a file it could not use is said as the tool says its own
+// checks, anything else as the instrument's warning, on one line.
 RenderSession::Failure RenderSession::explainMissingPartials (const juce::File& sample)
 {
     if (processor.hasPartials())
         return std::nullopt;
-    if (auto problem = checkSample (sample))
-        return problem;
-    // Some faults show only once the whole file is read, such as values that are not audio.
-    if (processor.lastAnalysisOutcome() == SampleAnalyzer::Outcome::loadFailed && prompt->getLastCause().isNotEmpty())
-        return prompt->getLastCause();
-    const auto warning = prompt->getLastWarning();
+    const auto failure = processor.lastAnalysisFailure();
+    if (failure && failure->what == AnalysisFailure::What::fileUnusable)
+        return failure->path + " " + failure->detail;
+    const auto warning = failure ? failure->message().replaceCharacters ("\r\n", "  ").trim() : juce::String();
     return "the analysis of " + sample.getFullPathName() + " gave no partials" + (warning.isNotEmpty() ? ": " + warning : juce::String());
 }
 
