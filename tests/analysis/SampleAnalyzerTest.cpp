@@ -348,37 +348,57 @@ TEST_F (SampleAnalyzerTest, StopDuringTheAnalysisEndsItWithoutPartials)
     EXPECT_EQ (fingerprint (analyzer.copyPartials()), baseline);
 }
 
-TEST_F (SampleAnalyzerTest, DefaultPromptDeclinesLongSamples)
+struct HeadlessCase
 {
+    const char* name;
+    std::function<juce::File (const juce::File& folder)> sample;
+    SampleAnalyzer::Outcome outcome;
+    std::function<juce::String (const juce::File& sample)> printed; // all the default prompt prints
+};
+
+void PrintTo (const HeadlessCase& c, std::ostream* os)
+{
+    *os << c.name;
+}
+
+class SampleAnalyzerHeadless : public SampleAnalyzerTest, public ::testing::WithParamInterface<HeadlessCase>
+{
+};
+
+// Without a display the default prompt says, in the instrument's words, why nothing was loaded.
+TEST_P (SampleAnalyzerHeadless, SaysWhyNothingWasLoaded)
+{
+    const auto& c = GetParam();
     SampleAnalyzer headless (formats, title);
-    setInputs (tone ("long.wav", 20.01, 8000.0).getFullPathName());
+    const auto sample = c.sample (folder);
+    setInputs (sample.getFullPathName());
     testing::internal::CaptureStderr();
-    EXPECT_EQ (headless.runAndWait (settings), SampleAnalyzer::Outcome::declined);
-    const std::string printed = testing::internal::GetCapturedStderr();
-    EXPECT_EQ (headless.lastOutcome(), SampleAnalyzer::Outcome::declined);
-    EXPECT_NE (printed.find (loadFailure.toStdString()), std::string::npos) << printed;
-    EXPECT_NE (printed.find (warningTitle.toStdString()), std::string::npos) << printed;
+    EXPECT_EQ (headless.runAndWait (settings), c.outcome);
+    const juce::String printed (testing::internal::GetCapturedStderr());
+    EXPECT_EQ (headless.lastOutcome(), c.outcome);
+    EXPECT_EQ (printed, c.printed (sample));
 }
 
-TEST_F (SampleAnalyzerTest, DefaultPromptSaysThatALongSampleWasDeclinedForItsLength)
-{
-    SampleAnalyzer headless (formats, title);
-    const auto printedFor = [&] (const juce::File& file)
-    {
-        setInputs (file.getFullPathName());
-        testing::internal::CaptureStderr();
-        headless.runAndWait (settings);
-        return testing::internal::GetCapturedStderr();
-    };
-    const std::string declined = printedFor (tone ("long.wav", 20.01, 8000.0));
-    const std::string missing = printedFor (folder.getChildFile ("missing.wav"));
-
-    EXPECT_NE (declined.find ("declined"), std::string::npos) << declined;
-    EXPECT_NE (declined.find ("longer than 20 seconds"), std::string::npos) << declined;
-    EXPECT_EQ (missing,
-               (warningTitle + " " + loadFailure + "\n" + folder.getChildFile ("missing.wav").getFullPathName() + " does not exist\n")
-                   .toStdString());
-}
+INSTANTIATE_TEST_SUITE_P (
+    Cases, SampleAnalyzerHeadless,
+    ::testing::Values (
+        HeadlessCase { "longSample",
+                       [] (const juce::File& folder)
+                       {
+                           return samplefiles::write (folder.getChildFile ("long.wav"), { samplefiles::sine (440.0, 8000.0, 160080) }, 8000.0,
+                                                      16);
+                       },
+                       SampleAnalyzer::Outcome::declined,
+                       [] (const juce::File&)
+                       {
+                           return warningTitle + " " + loadFailure
+                               + " The sample was declined for its length: it is longer than 20 seconds, and without a display nobody "
+                                 "can agree to load it.\n";
+                       } },
+        HeadlessCase { "missingFile", [] (const juce::File& folder) { return folder.getChildFile ("missing.wav"); },
+                       SampleAnalyzer::Outcome::loadFailed,
+                       [] (const juce::File& sample) { return warningTitle + " " + loadFailure + "\n" + sample.getFullPathName() + " does not exist\n"; } }),
+    [] (const auto& info) { return std::string (info.param.name); });
 
 // Without a display nobody could agree; the state was saved with the sample, so it loads.
 TEST_F (SampleAnalyzerTest, DefaultPromptLoadsALongSampleOfARestoredStateAndSaysSoInOneLine)

@@ -8,6 +8,9 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
+#include <vector>
+
 #include <atomic>
 #include <cmath>
 #include <memory>
@@ -227,36 +230,51 @@ TEST_F (EditorTest, OverlappingClickGoesToReverse)
             EXPECT_EQ (editor->getComponentAt (x, y), &child (reverseBtn)) << x << ", " << y;
 }
 
-TEST_F (EditorTest, SampleWithoutAPitchKeepsPitchAndResolution)
+struct UnpitchedCase
 {
-    openEditor();
-    processor.getParameterSet().set ("Sample Pitch", 330.0, nullptr);
-    processor.getParameterSet().set ("Frequency Resolution", 264.0, nullptr);
-    const auto constant = writeTone ("constant.wav", 0.0);
+    const char* name;
+    std::function<juce::File()> file;
+};
 
-    editor->loadSampleFile (constant);
-    pumpFor (1000);
-    EXPECT_EQ (juce::String::fromUTF8 (parameter ("Last Sample Path").getDisplayText().c_str()), constant.getFullPathName());
-    EXPECT_DOUBLE_EQ (parameter ("Sample Pitch").getValue(), 330.0);
-    EXPECT_DOUBLE_EQ (parameter ("Frequency Resolution").getValue(), 264.0);
+void PrintTo (const UnpitchedCase& c, std::ostream* os)
+{
+    *os << c.name;
 }
 
-TEST_F (EditorTest, UnreadableFileStoresItsPathAndKeepsPitchAndResolution)
+class EditorUnpitchedSample : public EditorTest, public ::testing::WithParamInterface<UnpitchedCase>
+{
+};
+
+// A chosen file without a pitch, because it holds none or is no audio: its path is stored and shown,
+// and Pitch and Resolution stay as they were, so that the analysed sound no longer matches.
+TEST_P (EditorUnpitchedSample, StoresItsPathAndKeepsPitchAndResolution)
 {
     processor.installPartials ({ testpartials::steadyPartial (440.0, 0.5, 0.0, 0.5, 0.01) });
     openEditor();
-    scratch.createDirectory();
-    const auto file = scratch.getChildFile ("not audio.wav");
-    ASSERT_TRUE (file.replaceWithText ("this is not a sound"));
+    processor.getParameterSet().set ("Sample Pitch", 330.0, nullptr);
+    processor.getParameterSet().set ("Frequency Resolution", 264.0, nullptr);
+    const auto file = GetParam().file();
 
     editor->loadSampleFile (file);
-    pumpFor (200);
-    EXPECT_EQ (label (sampleLbl).getText(), "not audio.wav");
+    pumpFor (1000);
+    EXPECT_EQ (label (sampleLbl).getText(), file.getFileName());
     EXPECT_EQ (juce::String::fromUTF8 (parameter ("Last Sample Path").getDisplayText().c_str()), file.getFullPathName());
-    EXPECT_DOUBLE_EQ (parameter ("Sample Pitch").getValue(), 440.0);
-    EXPECT_DOUBLE_EQ (parameter ("Frequency Resolution").getValue(), 40.0);
+    EXPECT_DOUBLE_EQ (parameter ("Sample Pitch").getValue(), 330.0);
+    EXPECT_DOUBLE_EQ (parameter ("Frequency Resolution").getValue(), 264.0);
     EXPECT_FALSE (ledLit()) << "the sound is not that of the chosen file";
 }
+
+INSTANTIATE_TEST_SUITE_P (Files, EditorUnpitchedSample,
+                          ::testing::Values (UnpitchedCase { "silence", [] { return writeTone ("constant.wav", 0.0); } },
+                                             UnpitchedCase { "notAudio",
+                                                             []
+                                                             {
+                                                                 scratch.createDirectory();
+                                                                 const auto file = scratch.getChildFile ("not audio.wav");
+                                                                 file.replaceWithText ("this is not a sound");
+                                                                 return file;
+                                                             } }),
+                          [] (const auto& info) { return std::string (info.param.name); });
 
 // Counts the editor's requests to redraw all of itself.
 struct WholeRepaints : juce::CachedComponentImage
@@ -381,10 +399,15 @@ TEST_F (EditorTest, LedShowsWhetherTheSoundMatchesTheSettingsAnAnalysisNeeds)
     EXPECT_TRUE (pumpUntil ([&] { return ledLit(); })) << "analysed again with the new resolution";
 }
 
-// Notifications in flight must never reach an editor or knob that is being destroyed.
-TEST (EditorTeardown, OpeningAndClosingWhileEveryParameterIsAutomatedIsHarmless)
+// Notifications in flight must never reach an editor or knob that is being destroyed: each one that
+// goes leaves no observer behind, and the next one shows the values the parameters hold.
+TEST (EditorTeardown, OpeningAndClosingWhileEveryParameterIsAutomatedLeavesNoObserverBehind)
 {
     GlossolariaAudioProcessor processor;
+    auto& parameters = processor.getParameterSet();
+    std::vector<size_t> observers;
+    for (size_t index = 0; index < parameters.size(); ++index)
+        observers.push_back (parameters.get (index)->getNumObservers());
     processor.prepareToPlay (44100.0, 64);
     std::atomic<bool> running { true };
     std::thread audio (
@@ -416,4 +439,11 @@ TEST (EditorTeardown, OpeningAndClosingWhileEveryParameterIsAutomatedIsHarmless)
     audio.join();
     automation.join();
     processor.releaseResources();
+
+    for (size_t index = 0; index < parameters.size(); ++index)
+        EXPECT_EQ (parameters.get (index)->getNumObservers(), observers[index]) << parameters.get (index)->getName();
+    std::unique_ptr<juce::AudioProcessorEditor> editor (processor.createEditorIfNeeded());
+    const auto pitch = juce::String (parameters.get ("Sample Pitch")->getValue(), 2);
+    EXPECT_TRUE (pumpUntil ([&] { return dynamic_cast<juce::Label&> (*editor->getChildComponent (pitchLbl)).getText() == pitch; }))
+        << "the last editor shows the pitch the automation left, " << pitch;
 }

@@ -9,6 +9,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
 
 namespace juce
@@ -38,16 +39,22 @@ juce::File missingSample()
     return juce::File::getSpecialLocation (juce::File::tempDirectory).getChildFile ("glossolaria no such sample.wav");
 }
 
-/** Plays a few blocks; the host is alive when this returns. */
-void playSomeBlocks (juce::AudioPluginInstance& instance)
+/** Plays a note for a few blocks and returns its peak; the host is alive when this returns. */
+float playSomeBlocks (juce::AudioPluginInstance& instance)
 {
     instance.prepareToPlay (44100.0, 512);
     juce::AudioBuffer<float> block (2, 512);
-    juce::MidiBuffer midi;
-    midi.addEvent (juce::MidiMessage::noteOn (1, 69, 1.0f), 0);
+    float peak = 0.0f;
     for (int i = 0; i < 8; ++i)
+    {
+        juce::MidiBuffer midi;
+        if (i == 0)
+            midi.addEvent (juce::MidiMessage::noteOn (1, 69, 1.0f), 0);
         instance.processBlock (block, midi);
+        peak = std::max (peak, block.getMagnitude (0, 0, block.getNumSamples()));
+    }
     instance.releaseResources();
+    return peak;
 }
 
 class DisplayConnection : public ::testing::TestWithParam<const char*>
@@ -63,6 +70,15 @@ protected:
 
     /** Restores a state naming sample, as a host opening a project does. */
     void restore (const juce::File& sample) { host.restoreBlob (*instance, hostedstate::sampleState (sample, 220.0, 176.0)); }
+
+    /** With its display gone, the instrument still analyses a sample and plays it. */
+    void expectItStillPlays()
+    {
+        const auto tone = hostedstate::writeHarmonicTone();
+        restore (tone);
+        EXPECT_GT (playSomeBlocks (*instance), 0.1f) << "the restored tone sounds";
+        tone.deleteFile();
+    }
 
     VirtualDisplay display;
     PluginHost host { GetParam() };
@@ -128,7 +144,7 @@ TEST_P (DisplayConnection, ServerThatEndsLeavesTheHostRunning)
     pumpMessages (300);
     display.stop();
     pumpMessages (1000);
-    playSomeBlocks (*instance);
+    expectItStillPlays();
     instance.reset();
 }
 
@@ -140,7 +156,7 @@ TEST_P (DisplayConnection, WindowOnABareServerThatEndsLeavesTheHostRunning)
     pumpMessages (1000);
     display.stop();
     pumpMessages (1000);
-    playSomeBlocks (*instance);
+    expectItStillPlays();
     instance.reset();
 }
 

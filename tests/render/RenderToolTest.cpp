@@ -1,6 +1,7 @@
 #include "MidiFileBytes.h"
 #include "RenderToolRun.h"
 #include "SampleFiles.h"
+#include "tools/render/RenderOptions.h"
 
 #include <juce_graphics/juce_graphics.h>
 
@@ -699,9 +700,9 @@ TEST_F (RenderTool, HelpListsEveryOption)
 {
     const auto run = render ({ "--help" });
     EXPECT_EQ (run.status, 0);
-    for (const auto* option :
-         { "--demo", "--notes", "--midi", "--pitch", "--resolution", "--reverse", "--allow-long", "--state", "--save-state", "--output",
-           "--plot", "--rate", "--block", "--bits", "--gain", "--normalize", "--quiet", "--help" })
+    const auto options = RenderOptions::optionNames();
+    EXPECT_GE (options.size(), 18);
+    for (const auto& option : options)
         EXPECT_TRUE (run.out.contains (option)) << option;
 }
 

@@ -84,15 +84,36 @@ std::optional<Error> checkCombination (const RenderOptions& options, bool notesG
         return Error ("--gain and --normalize exclude each other");
     return std::nullopt;
 }
-} // namespace
 
-std::variant<RenderOptions, juce::String> RenderOptions::parse (const juce::StringArray& args)
+using Handler = std::function<std::optional<Error> (const juce::String&)>;
+
+/** What parsing one command line fills in. */
+struct ParseState
 {
     RenderOptions options;
     bool notesGiven = false, gainGiven = false;
     juce::File output, plot;
+    double pitch = 0.0, resolution = 0.0, block = 0.0;
+};
 
-    using Handler = std::function<std::optional<Error> (const juce::String&)>;
+/** Every option the tool takes, with what it does to the state: those that take a value, and switches. */
+struct OptionTables
+{
+    std::map<juce::String, Handler> valued;
+    std::map<juce::String, bool*> flags;
+};
+
+OptionTables optionTables (ParseState& state)
+{
+    auto& options = state.options;
+    auto& notesGiven = state.notesGiven;
+    auto& gainGiven = state.gainGiven;
+    auto& output = state.output;
+    auto& plot = state.plot;
+    auto& pitch = state.pitch;
+    auto& resolution = state.resolution;
+    auto& block = state.block;
+    OptionTables tables;
     const auto setNumber = [] (double& target, const char* name, double low, double high, const char* unit)
     {
         return [&target, name, low, high, unit] (const juce::String& text) -> std::optional<Error>
@@ -112,21 +133,20 @@ std::variant<RenderOptions, juce::String> RenderOptions::parse (const juce::Stri
             return std::nullopt;
         };
     };
-    double pitch = 0.0, resolution = 0.0, block = 0.0;
     const auto& pitches = InstrumentParameters::samplePitchRange;
     const auto& resolutions = InstrumentParameters::frequencyResolutionRange;
 
-    const std::map<juce::String, Handler> valued {
+    tables.valued = {
         { "--output", setFile (output) },
         { "--plot", setFile (plot) },
         { "--state", setFile (options.state) },
         { "--save-state", setFile (options.saveState) },
         { "--midi", setFile (options.midi) },
-        { "--rate", setNumber (options.rate, "--rate", lowestRate, highestRate, " Hz") },
+        { "--rate", setNumber (options.rate, "--rate", RenderOptions::lowestRate, RenderOptions::highestRate, " Hz") },
         { "--pitch", setNumber (pitch, "--pitch", pitches.minimum, pitches.maximum, " Hz") },
         { "--resolution", setNumber (resolution, "--resolution", resolutions.minimum, resolutions.maximum, " Hz") },
-        { "--block", setNumber (block, "--block", 1.0, largestBlock, " samples") },
-        { "--gain", setNumber (options.gainDb, "--gain", -largestGainDb, largestGainDb, " dB") },
+        { "--block", setNumber (block, "--block", 1.0, RenderOptions::largestBlock, " samples") },
+        { "--gain", setNumber (options.gainDb, "--gain", -RenderOptions::largestGainDb, RenderOptions::largestGainDb, " dB") },
         { "--notes",
           [&] (const juce::String& text) -> std::optional<Error>
           {
@@ -140,7 +160,7 @@ std::variant<RenderOptions, juce::String> RenderOptions::parse (const juce::Stri
         { "--bits",
           [&] (const juce::String& text) -> std::optional<Error>
           {
-              const std::map<juce::String, Bits> formats { { "16", Bits::int16 }, { "24", Bits::int24 }, { "32f", Bits::float32 } };
+              const std::map<juce::String, RenderOptions::Bits> formats { { "16", RenderOptions::Bits::int16 }, { "24", RenderOptions::Bits::int24 }, { "32f", RenderOptions::Bits::float32 } };
               const auto found = formats.find (text);
               if (found == formats.end())
                   return "--bits " + text + " is not one of 16, 24, 32f";
@@ -148,13 +168,24 @@ std::variant<RenderOptions, juce::String> RenderOptions::parse (const juce::Stri
               return std::nullopt;
           } },
     };
-    const std::map<juce::String, bool*> flags { { "--help", &options.help },
+    tables.flags = { { "--help", &options.help },
                                                 { "-h", &options.help },
                                                 { "--demo", &options.demo },
                                                 { "--reverse", &options.reverse },
                                                 { "--allow-long", &options.allowLong },
                                                 { "--normalize", &options.normalize },
                                                 { "--quiet", &options.quiet } };
+    return tables;
+}
+} // namespace
+
+std::variant<RenderOptions, juce::String> RenderOptions::parse (const juce::StringArray& args)
+{
+    ParseState state;
+    const auto tables = optionTables (state);
+    auto& options = state.options;
+    const auto& valued = tables.valued;
+    const auto& flags = tables.flags;
 
     for (int i = 0; i < args.size(); ++i)
     {
@@ -168,15 +199,15 @@ std::variant<RenderOptions, juce::String> RenderOptions::parse (const juce::Stri
             if (const auto error = option->second (args[++i]))
                 return *error;
             if (arg == "--pitch")
-                options.pitch = pitch;
+                options.pitch = state.pitch;
             else if (arg == "--resolution")
-                options.resolution = resolution;
+                options.resolution = state.resolution;
             else if (arg == "--gain")
-                gainGiven = true;
-            else if (arg == "--block" && block != std::floor (block))
+                state.gainGiven = true;
+            else if (arg == "--block" && state.block != std::floor (state.block))
                 return "--block " + args[i] + " is not a whole number of samples";
             else if (arg == "--block")
-                options.block = static_cast<int> (block);
+                options.block = static_cast<int> (state.block);
         }
         else if (arg.startsWith ("-") && arg != "-")
             return "unknown option " + arg + " (glossolaria-render --help lists the options)";
@@ -188,12 +219,25 @@ std::variant<RenderOptions, juce::String> RenderOptions::parse (const juce::Stri
 
     if (options.help)
         return options;
-    if (const auto error = checkCombination (options, notesGiven, gainGiven))
+    if (const auto error = checkCombination (options, state.notesGiven, state.gainGiven))
         return *error;
 
-    options.output = output != juce::File() ? output : fileArgument (options.demo ? "glossolaria-demo.wav" : "glossolaria-render.wav");
-    options.plot = plot != juce::File() || ! options.demo ? plot : options.output.withFileExtension ("png");
+    options.output
+        = state.output != juce::File() ? state.output : fileArgument (options.demo ? "glossolaria-demo.wav" : "glossolaria-render.wav");
+    options.plot = state.plot != juce::File() || ! options.demo ? state.plot : options.output.withFileExtension ("png");
     return options;
+}
+
+juce::StringArray RenderOptions::optionNames()
+{
+    ParseState state;
+    const auto tables = optionTables (state);
+    juce::StringArray names;
+    for (const auto& [name, handler] : tables.valued)
+        names.add (name);
+    for (const auto& [name, flag] : tables.flags)
+        names.add (name);
+    return names;
 }
 
 juce::String RenderOptions::helpText()

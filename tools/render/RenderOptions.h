@@ -53,6 +53,9 @@ struct RenderOptions
     /** The text --help prints. */
     static juce::String helpText();
 
+    /** Every option parse() takes, as written on the command line. */
+    static juce::StringArray optionNames();
+
     /** The bits per sample of the WAV file. */
     int bitsPerSample() const noexcept { return bits == Bits::int16 ? 16 : bits == Bits::int24 ? 24 : 32; }
 };
