@@ -39,6 +39,15 @@ std::unique_ptr<juce::Label> makeLabel (const juce::String& name)
     return label;
 }
 
+// "50 Hz to 10 kHz": the pitches a sample may have, as the editor's warning says them.
+juce::String pitchRangeText()
+{
+    const auto hertz = [] (double value)
+    { return value >= 1000.0 ? juce::String (value / 1000.0, 0, false) + " kHz" : juce::String (value, 0, false) + " Hz"; };
+    const auto& range = InstrumentParameters::samplePitchRange;
+    return hertz (range.minimum) + " to " + hertz (range.maximum);
+}
+
 bool startsWithNumber (const juce::String& text)
 {
     auto rest = text.trimStart().getCharPointer();
@@ -330,9 +339,8 @@ void GlossolariaAudioProcessorEditor::pitchEstimated (double pitch)
     {
         if (WindowSupport::hasScreen())
             juce::NativeMessageBox::showMessageBoxAsync (juce::MessageBoxIconType::WarningIcon, "Ooops...",
-                                                         sampleLbl->getText()
-                                                             + ": no pitch found from 50 Hz to 10 kHz. "
-                                                               "Pitch and Resolution stay as they were; set Pitch by hand.");
+                                                         sampleLbl->getText() + ": no pitch found from " + pitchRangeText()
+                                                             + ". Pitch and Resolution stay as they were; set Pitch by hand.");
         return;
     }
     sampleChoice.tuneTo (pitch);
