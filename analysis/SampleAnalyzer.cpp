@@ -64,8 +64,7 @@ SampleAnalyzer::SampleAnalyzer (juce::AudioFormatManager& formats, const juce::S
 SampleAnalyzer::~SampleAnalyzer()
 {
     stopAnalysis();
-    const std::lock_guard<std::recursive_mutex> hold (delivery->mutex);
-    delivery->alive = false;
+    callbacks.revoke();
 }
 
 void SampleAnalyzer::setPrompt (std::unique_ptr<AnalysisPrompt> newPrompt)
@@ -170,7 +169,7 @@ void SampleAnalyzer::endActiveRun()
     signalThreadShouldExit();
     waitForThreadToExit (-1);
     // A callback that passed its check before the counter moved ends before its owner changes or goes.
-    const std::lock_guard<std::recursive_mutex> hold (delivery->mutex);
+    callbacks.waitForRunningCall();
 }
 
 void SampleAnalyzer::run()
@@ -341,14 +340,12 @@ bool SampleAnalyzer::analyzeLoadedSample()
 
 void SampleAnalyzer::deliver (std::function<void()> onFinished, unsigned int launched)
 {
-    auto finish = [this, shared = delivery, launched, onFinished = std::move (onFinished)]
+    auto finish = [this, launched, onFinished = std::move (onFinished)]
     {
-        const std::lock_guard<std::recursive_mutex> hold (shared->mutex);
-        if (! shared->alive || runCounter.load() != launched)
-            return;
-        onFinished();
+        if (runCounter.load() == launched)
+            onFinished();
     };
 
-    if (! juce::MessageManager::callAsync (finish))
-        finish();
+    if (! callbacks.post (finish))
+        callbacks.runHere (finish);
 }

@@ -2,6 +2,7 @@
 
 #include "AnalysisPrompt.h"
 #include "instrument/AnalysisSettings.h"
+#include "instrument/MessageThreadDelivery.h"
 #include "loris/PartialList.h"
 
 #include <juce_audio_formats/juce_audio_formats.h>
@@ -165,13 +166,7 @@ private:
     // Moves on at every start and stop: a callback of an older run is then dropped.
     std::atomic<unsigned int> runCounter { 0 };
 
-    // Shared with pending callbacks, which may outlive the job; held while one runs.
-    struct Delivery
-    {
-        std::recursive_mutex mutex;
-        bool alive = true;
-    };
-    std::shared_ptr<Delivery> delivery = std::make_shared<Delivery>();
+    MessageThreadDelivery callbacks;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (SampleAnalyzer)
 };

@@ -4,27 +4,20 @@ MessageThreadRelay::MessageThreadRelay (std::function<void()> onMessageThread) :
 {
 }
 
-MessageThreadRelay::~MessageThreadRelay()
-{
-    cancelPendingUpdate();
-}
-
+// A request that finds a call pending adds nothing: that call will see its change.
 void MessageThreadRelay::request()
 {
-    triggerAsyncUpdate();
-}
-
-void MessageThreadRelay::flush()
-{
-    handleUpdateNowIfNeeded();
+    if (! pending.exchange (true) && ! delivery.post ([this] { callIfPending(); }))
+        pending = false;
 }
 
 void MessageThreadRelay::cancel()
 {
-    cancelPendingUpdate();
+    pending = false;
 }
 
-void MessageThreadRelay::handleAsyncUpdate()
+void MessageThreadRelay::callIfPending()
 {
-    callback();
+    if (pending.exchange (false))
+        callback();
 }

@@ -1,31 +1,30 @@
 #pragma once
 
-#include <juce_events/juce_events.h>
+#include "instrument/MessageThreadDelivery.h"
 
+#include <atomic>
 #include <functional>
 
 /** Carries requests from any thread to one call on the message thread. Requests made while a call
     is pending merge into it, and a call still pending when the relay is destroyed never happens.
     Create and destroy it on the message thread; the owner must make sure that no other thread is
     inside request() when it destroys the relay. The requesting thread never waits. */
-class MessageThreadRelay : private juce::AsyncUpdater
+class MessageThreadRelay
 {
 public:
     /** onMessageThread runs on the message thread after one or more requests. */
     explicit MessageThreadRelay (std::function<void()> onMessageThread);
-    ~MessageThreadRelay() override;
 
     /** Asks for a call on the message thread; any thread. */
     void request();
-
-    /** Runs a pending call now, on the message thread. */
-    void flush();
 
     /** Drops a pending call; on the message thread. */
     void cancel();
 
 private:
-    void handleAsyncUpdate() override;
+    void callIfPending();
 
     std::function<void()> callback;
+    std::atomic<bool> pending { false };
+    MessageThreadDelivery delivery;
 };

@@ -40,7 +40,7 @@ GlossolariaAudioProcessor::~GlossolariaAudioProcessor()
         const std::lock_guard<std::mutex> starting (startMutex);
         calls.close();
     }
-    publishGuard.revoke();
+    publishing.revoke();
     analyzer.stopAnalysis();
     calls.waitForOtherThreads();
 }
@@ -192,14 +192,14 @@ void GlossolariaAudioProcessor::removeAnalysisListener (Listener* listener)
     analysisListeners.remove (listener);
 }
 
-// Listeners are told on the message thread only; the guard keeps a late call from a gone processor.
+// Listeners are told on the message thread only, and never by a late call after the processor has gone.
 void GlossolariaAudioProcessor::publishAnalysisState()
 {
     const auto tell = [this] { analysisListeners.call ([] (Listener& listener) { listener.analysisEnded(); }); };
     if (juce::MessageManager::existsAndIsCurrentThread())
         tell();
     else
-        publishGuard.post (tell);
+        publishing.post (tell);
 }
 
 void GlossolariaAudioProcessor::installPartials (Loris::PartialList result)

@@ -2,9 +2,9 @@
 
 #include "instrument/AnalysisSettings.h"
 #include "CallsInProgress.h"
-#include "LivenessGuard.h"
 #include "VeldrinPluginBase.h"
 #include "instrument/AnalysedInstrument.h"
+#include "instrument/MessageThreadDelivery.h"
 #include "analysis/SampleAnalyzer.h"
 #include "loris/PartialList.h"
 #include "synthesis/GlossolariaSynthesiser.h"
@@ -131,7 +131,7 @@ private:
     mutable std::mutex analysedLock;
     std::optional<AnalysisSettings> analysedWith; // of the master list when it is not empty
     juce::ListenerList<Listener> analysisListeners; // message thread only
-    LivenessGuard publishGuard;
+    MessageThreadDelivery publishing;
     CallsInProgress calls;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (GlossolariaAudioProcessor)
