@@ -1,6 +1,7 @@
 #include "Vst3Component.h"
 #include "PluginFiles.h"
 #include "PluginHost.h"
+#include "Vst3Abi.h"
 
 #include <cstring>
 #include <vector>
@@ -9,12 +10,6 @@
 // namespace is named so the compiler cannot assume it sees every implementation.
 namespace vst3abi
 {
-#if defined(_WIN32) && ! defined(_WIN64)
-#define VST3ABI_CALL __stdcall
-#else
-#define VST3ABI_CALL
-#endif
-
 using tresult = std::int32_t;
 using TUID = std::array<std::uint8_t, 16>;
 

@@ -1,5 +1,6 @@
 #include "Vst3Factory.h"
 #include "SharedLibrary.h"
+#include "Vst3Abi.h"
 
 #include <stdexcept>
 
@@ -7,13 +8,6 @@
 // namespace is named so the compiler cannot assume it sees every implementation.
 namespace vst3abi
 {
-// COM's calling convention: on 32-bit Windows the callee pops the arguments, elsewhere the default.
-#if defined(_WIN32) && ! defined(_WIN64)
-#define VST3ABI_CALL __stdcall
-#else
-#define VST3ABI_CALL
-#endif
-
 struct PFactoryInfo
 {
     char vendor[64];
