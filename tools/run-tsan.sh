@@ -21,5 +21,5 @@ ctest --test-dir "$build_dir/tests/parameters" --output-on-failure
 
 cmake -S . -B "$juce_build_dir" -G Ninja -DGLOSSOLARIA_BUILD_BENCHMARKS=OFF "${sanitize[@]}"
 cmake --build "$juce_build_dir" -j"$JOBS" --target restore_tests concurrency_tests
-"$juce_build_dir/tests/voice/restore_tests" --gtest_filter='ConcurrentRestore.*'
+"$juce_build_dir/tests/plugin/restore_tests" --gtest_filter='ConcurrentRestore.*'
 "$juce_build_dir/tests/plugin/concurrency_tests"

@@ -2,7 +2,7 @@
 
 #include <juce_audio_utils/juce_audio_utils.h>
 
-#include "ToneAmplitude.h"
+#include "tests/synthesis/ToneAmplitude.h"
 
 #include "tests/synthesis/TestPartials.h"
 
