@@ -8,18 +8,15 @@
 #include "tests/analysis/SampleFiles.h"
 #include "tests/gui/MessagePump.h"
 #include "tests/host/HostedState.h"
+#include "tests/plugin/ConcurrentCalls.h"
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <atomic>
-#include <chrono>
-#include <condition_variable>
-#include <cstdio>
 #include <cstdlib>
 #include <functional>
 #include <map>
-#include <mutex>
 #include <optional>
 #include <string>
 #include <thread>
@@ -27,52 +24,12 @@
 
 namespace
 {
+using concurrentcalls::callAtOnce;
+using concurrentcalls::timedOut;
+
 // Far more than a restore of a one-second tone needs, also under ThreadSanitizer.
-constexpr auto callBound = std::chrono::seconds (60);
 constexpr int callBoundMilliseconds = 60000;
 constexpr double toneRate = 22050.0;
-
-void timedOut (const char* what)
-{
-    std::fprintf (stderr, "Timed out: %s\n", what);
-    std::_Exit (EXIT_FAILURE);
-}
-
-/** Runs every call on a thread of its own, all released at once. A call that has not returned
-    within the bound can never be joined: the process ends then, with the reason. */
-void callAtOnce (const std::vector<std::function<void()>>& calls, const char* what)
-{
-    std::mutex mutex;
-    std::condition_variable changed;
-    bool go = false;
-    std::size_t returned = 0;
-    std::vector<std::thread> threads;
-    for (const auto& call : calls)
-        threads.emplace_back (
-            [&, call]
-            {
-                {
-                    std::unique_lock<std::mutex> lock (mutex);
-                    changed.wait (lock, [&] { return go; });
-                }
-                call();
-                const std::lock_guard<std::mutex> lock (mutex);
-                ++returned;
-                changed.notify_all();
-            });
-    {
-        const std::lock_guard<std::mutex> lock (mutex);
-        go = true;
-    }
-    changed.notify_all();
-    {
-        std::unique_lock<std::mutex> lock (mutex);
-        if (! changed.wait_for (lock, callBound, [&] { return returned == calls.size(); }))
-            timedOut (what);
-    }
-    for (auto& thread : threads)
-        thread.join();
-}
 
 /** Sets or (with nullptr) removes the DISPLAY variable for its lifetime. */
 class ScopedDisplay
