@@ -8,26 +8,32 @@ if(WIN32)
   set(GLOSSOLARIA_TEST_ENVIRONMENT "DISPLAY=")
 endif()
 
-# glossolaria_headless_tests (): gives the tests added so far in the calling folder that environment.
-# Tests found by gtest_discover_tests take it through its PROPERTIES instead.
+# One time limit for every test, well above what any needs, so that only a hang reaches it. A program
+# run as one test (see glossolaria_discover_tests) gets it ten times; LMMS's render under CPU
+# emulation, the slowest single test, sets its own.
+set(GLOSSOLARIA_TEST_TIMEOUT 600)
+
+# glossolaria_headless_tests (): gives the tests added so far in the calling folder that environment
+# and, unless they set their own, the time limit. Tests found by gtest_discover_tests take both
+# through its PROPERTIES instead.
 function(glossolaria_headless_tests)
   get_property(tests DIRECTORY PROPERTY TESTS)
-  if(tests)
-    set_tests_properties(${tests} PROPERTIES ENVIRONMENT "${GLOSSOLARIA_TEST_ENVIRONMENT}")
-  endif()
+  foreach(test IN LISTS tests)
+    get_test_property(${test} TIMEOUT timeout)
+    if(NOT timeout)
+      set_tests_properties(${test} PROPERTIES TIMEOUT ${GLOSSOLARIA_TEST_TIMEOUT})
+    endif()
+    set_tests_properties(${test} PROPERTIES ENVIRONMENT "${GLOSSOLARIA_TEST_ENVIRONMENT}")
+  endforeach()
 endfunction()
 
-# glossolaria_discover_tests (<target> [TIMEOUT seconds] [DISCOVERY_TIMEOUT seconds] [TEST_FILTER filter]
-#                             [PROPERTIES ...])
+# glossolaria_discover_tests (<target> [DISCOVERY_TIMEOUT seconds] [TEST_FILTER filter] [PROPERTIES ...])
 # Registers a GoogleTest program's cases with CTest, each with the test environment. Where the
 # toolchain asks for one test per program (32-bit Windows, whose Wine may run under CPU emulation,
 # where listing the cases would start every program once more at build time), the program is one
 # test that runs the cases its filter selects, with a timeout ten times as long.
 function(glossolaria_discover_tests target)
-  cmake_parse_arguments(T "" "TIMEOUT;DISCOVERY_TIMEOUT;TEST_FILTER" "PROPERTIES" ${ARGN})
-  if(NOT T_TIMEOUT)
-    set(T_TIMEOUT 600)
-  endif()
+  cmake_parse_arguments(T "" "DISCOVERY_TIMEOUT;TEST_FILTER" "PROPERTIES" ${ARGN})
   if(NOT T_DISCOVERY_TIMEOUT)
     set(T_DISCOVERY_TIMEOUT 60)
   endif()
@@ -35,11 +41,11 @@ function(glossolaria_discover_tests target)
     set(T_TEST_FILTER "*")
   endif()
   if(GLOSSOLARIA_TESTS_PER_PROGRAM)
-    math(EXPR timeout "${T_TIMEOUT} * 10")
+    math(EXPR timeout "${GLOSSOLARIA_TEST_TIMEOUT} * 10")
     add_test(NAME ${target} COMMAND ${target} --gtest_filter=${T_TEST_FILTER})
     set_tests_properties(${target} PROPERTIES TIMEOUT ${timeout} ENVIRONMENT "${GLOSSOLARIA_TEST_ENVIRONMENT}" ${T_PROPERTIES})
   else()
     gtest_discover_tests(${target} TEST_FILTER "${T_TEST_FILTER}" DISCOVERY_TIMEOUT ${T_DISCOVERY_TIMEOUT}
-      PROPERTIES TIMEOUT ${T_TIMEOUT} ENVIRONMENT "${GLOSSOLARIA_TEST_ENVIRONMENT}" ${T_PROPERTIES})
+      PROPERTIES TIMEOUT ${GLOSSOLARIA_TEST_TIMEOUT} ENVIRONMENT "${GLOSSOLARIA_TEST_ENVIRONMENT}" ${T_PROPERTIES})
   endif()
 endfunction()
